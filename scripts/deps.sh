@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing urbix need, when they are missing.
+# Usage: scripts/deps.sh build|run|test
+set -euo pipefail
+
+build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin
+            mdbtools mdbtools-dev libboost-dev fonts-liberation fonts-dejavu-core)
+run_pkgs=(xvfb xauth imagemagick)
+test_pkgs=(xvfb xauth poppler-utils unrtf)
+
+case "${1:-build}" in
+  build) want=("${build_pkgs[@]}") ;;
+  run)   want=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
+  test)  want=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+"${sudo[@]}" apt-get update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
