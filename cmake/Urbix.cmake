@@ -29,3 +29,22 @@ function(urbix_add_qtest name)
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=60000;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;LC_ALL=C.UTF-8")
 endfunction()
+
+# urbix_add_qtests_glob(PREFIX LIBS <targets...> [TIMEOUT s])
+# Every tst_<name>.cpp of the calling folder becomes the test <PREFIX>_<name>; helper sources of the
+# folder that are not tests (*.cpp without the tst_ prefix) are linked into each of them.
+function(urbix_add_qtests_glob prefix)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER helpers EXCLUDE REGEX "/tst_[^/]*\\.cpp$")
+  foreach(t IN LISTS tests)
+    get_filename_component(base ${t} NAME_WE)
+    string(REGEX REPLACE "^tst_" "" base ${base})
+    set(extra)
+    if(ARG_TIMEOUT)
+      set(extra TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    urbix_add_qtest(${prefix}_${base} SOURCES ${t} ${helpers} LIBS ${ARG_LIBS} ${extra})
+  endforeach()
+endfunction()
