@@ -1,0 +1,65 @@
+#pragma once
+// A small writer of Microsoft Jet database files (.mdb), Jet 3 (Access 97) and Jet 4 (Access 2000).
+//
+// It writes tables without indexes: enough for readers such as mdbtools and Jackcess, not a file that
+// Access itself would edit. Everything is kept in memory until save() writes the whole file at once.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace jet {
+
+enum class Format { Jet3, Jet4 };          // Jet3: code page 1253, Greek sort order; Jet4: UCS-2 text
+enum class Type { Boolean, Integer, Long, Single, Double, DateTime, Text, Memo };  // Integer = 16-bit
+
+struct Column {
+    std::string name;
+    Type type;
+    int size = 255;                        // size: max characters of a Text (1..255)
+};
+
+struct DateTime {
+    double days = 0;                       // days since 1899-12-30; the fraction is the time of day
+};
+
+// One field value. Integer and Long columns take int32_t (an Integer must fit in 16 bits), Single takes
+// float, Double takes double, DateTime takes DateTime, Boolean takes bool, Text and Memo take UTF-8 text.
+// monostate is NULL (a Boolean cannot be NULL in Jet: it is stored as false).
+using Value = std::variant<std::monostate /*NULL*/, bool, std::int32_t, float, double, DateTime,
+                           std::string /*UTF-8 text*/>;
+
+class Database {
+public:
+    explicit Database(Format format);
+
+    // Defines a table. Refused (false, *error set) for an empty or duplicate name, no columns, more than
+    // 255 columns, duplicate column names, a Text size outside 1..255, or a name the code page cannot hold.
+    bool addTable(const std::string &name, const std::vector<Column> &columns, std::string *error = nullptr);
+
+    // Appends a row: one value per column, in column order. Refused (false, *error set, nothing added)
+    // for an unknown table, a wrong number of values, a value of the wrong type, an Integer outside
+    // 16 bits, text that is not valid UTF-8 or not representable in Windows-1253 (Jet 3), a Text longer
+    // than its column, or a row whose fixed part cannot fit in one data page.
+    bool addRow(const std::string &table, const std::vector<Value> &values, std::string *error = nullptr);
+
+    // Writes the whole database to path (overwriting it). False with *error set when the file cannot
+    // be written.
+    bool save(const std::string &path, std::string *error = nullptr) const;
+
+    Format format() const { return mFormat; }
+
+private:
+    struct Table {
+        std::string name;
+        std::vector<Column> columns;
+        std::vector<std::vector<Value>> rows;
+    };
+
+    Format mFormat;
+    std::vector<Table> mTables;
+
+    friend class Writer;
+};
+
+} // namespace jet
