@@ -3,6 +3,7 @@
 //
 // It writes tables without indexes: enough for readers such as mdbtools and Jackcess, not a file that
 // Access itself would edit. Everything is kept in memory until save() writes the whole file at once.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -50,11 +51,20 @@ public:
     Format format() const { return mFormat; }
 
 private:
+    // One stored field: present is false for NULL (for a Boolean it is the value itself); bytes hold a
+    // fixed-size value little-endian, or the encoded text of a Text or Memo.
+    struct Cell {
+        bool present = false;
+        std::string bytes;
+    };
     struct Table {
         std::string name;
         std::vector<Column> columns;
-        std::vector<std::vector<Value>> rows;
+        std::vector<std::vector<Cell>> rows;
     };
+
+    Table *findTable(const std::string &name);
+    bool encodeText(const std::string &utf8, std::string *out, std::size_t *units, std::string *error) const;
 
     Format mFormat;
     std::vector<Table> mTables;

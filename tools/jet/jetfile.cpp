@@ -1,0 +1,460 @@
+// Database::save(): lays the tables out in pages and writes the file.
+//
+// Page 0 is the header, page 1 holds the usage maps, page 2 the definition of the catalog MSysObjects,
+// then one definition page per user table. Data pages and long-value pages follow in the order rows
+// are written, so that a reader scanning a table meets its rows in insertion order.
+#include "jetwriter.h"
+
+#include "jetformat.h"
+#include "jettext.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+namespace jet {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kMaxRowsPerPage = 255;            // a row pointer keeps the row number in one byte
+constexpr std::uint32_t kTablesContainer = 0x0F000001;
+constexpr std::uint32_t kRootContainer = 0x0F000000;
+constexpr unsigned kGreekSortOrder = 1032;
+constexpr unsigned kGeneralSortOrder = 1033;
+constexpr unsigned kGreekCodePage = 1253;
+constexpr int kMapPage = 1;
+constexpr int kCatalogPage = 2;
+
+void rc4(std::string &buf, std::size_t at, std::size_t length)
+{
+    static const std::array<unsigned char, 4> key{0xC7, 0xDA, 0x39, 0x6B};
+    std::array<unsigned char, 256> s;
+    for (int i = 0; i < 256; ++i)
+        s[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + key[i % key.size()]) & 0xFF;
+        std::swap(s[i], s[j]);
+    }
+    for (std::size_t n = 0, i = 0, j = 0; n < length; ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        buf[at + n] = char(static_cast<unsigned char>(buf[at + n]) ^ s[(s[i] + s[j]) & 0xFF]);
+    }
+}
+
+} // namespace
+
+class Writer {
+public:
+    explicit Writer(const Database &db)
+        : mDb(db)
+        , mInfo(formatInfo(db.mFormat))
+    {
+    }
+
+    bool write(const std::string &path, std::string *error);
+
+private:
+    struct TableOut {
+        std::vector<ColumnLayout> columns;
+        bool system = false;
+        int tdefPage = 0;
+        std::vector<int> dataPages;
+        std::uint32_t rowCount = 0;
+        int currentPage = -1;
+    };
+
+    int newPage(std::uint8_t type, const char owner[4] = nullptr);
+    int newDataPage(int tdefPage);
+    int addRowToPage(int page, std::string_view row);
+    std::uint32_t addLongValueRow(std::string_view row);
+    std::string memoField(std::string_view text, bool inlineText);
+    bool addRow(TableOut &table, const std::vector<Field> &fields, const std::vector<std::string_view> &memos,
+                std::string *error);
+    std::string usageMap(const std::vector<int> &pages);
+    std::uint32_t addMapRow(const std::string &row);
+    std::string encodeName(const std::string &utf8) const;
+    void writeDefinition(const TableOut &table, std::uint32_t usedMap, std::uint32_t freeMap);
+    void writeHeader();
+
+    const Database &mDb;
+    const FormatInfo &mInfo;
+    std::vector<std::string> mPages;
+    int mLongValuePage = -1;
+    std::vector<int> mMapPages;
+};
+
+int Writer::newPage(std::uint8_t type, const char owner[4])
+{
+    std::string page(std::size_t(mInfo.pageSize), '\0');
+    page[0] = char(type);
+    page[1] = 0x01;
+    if (type == 0x01) {
+        put16(page, 2, unsigned(mInfo.pageSize - mInfo.rowCountOffset - 2));
+        if (owner)
+            page.replace(4, 4, owner, 4);
+    }
+    mPages.push_back(std::move(page));
+    return int(mPages.size()) - 1;
+}
+
+int Writer::newDataPage(int tdefPage)
+{
+    const int page = newPage(0x01);
+    put32(mPages[std::size_t(page)], 4, std::uint32_t(tdefPage));
+    return page;
+}
+
+// Stacks a row under the rows already on the page; -1 when it does not fit.
+int Writer::addRowToPage(int pageIndex, std::string_view row)
+{
+    std::string &page = mPages[std::size_t(pageIndex)];
+    const int rco = mInfo.rowCountOffset;
+    const int rows = int(get16(page, std::size_t(rco)));
+    const int top = rows == 0 ? mInfo.pageSize : int(get16(page, std::size_t(rco + 2 * rows)) & 0x1FFF);
+    const int freeBytes = top - (rco + 2 + 2 * rows);
+    if (rows >= kMaxRowsPerPage || int(row.size()) + 2 > freeBytes)
+        return -1;
+    const int start = top - int(row.size());
+    page.replace(std::size_t(start), row.size(), row);
+    put16(page, std::size_t(rco + 2 + 2 * rows), unsigned(start));
+    put16(page, std::size_t(rco), unsigned(rows + 1));
+    put16(page, 2, unsigned(freeBytes - int(row.size()) - 2));
+    return rows;
+}
+
+std::uint32_t Writer::addLongValueRow(std::string_view row)
+{
+    int r = mLongValuePage < 0 ? -1 : addRowToPage(mLongValuePage, row);
+    if (r < 0) {
+        mLongValuePage = newPage(0x01, "LVAL");
+        r = addRowToPage(mLongValuePage, row);
+    }
+    return std::uint32_t(mLongValuePage) << 8 | std::uint32_t(r);
+}
+
+// The 12-byte Memo header, followed by the text when it stays in the row. A long text goes to
+// long-value pages: as one row when it fits, otherwise as a chain of rows each starting with the
+// pointer to the next.
+std::string Writer::memoField(std::string_view text, bool inlineText)
+{
+    std::string field;
+    const std::uint32_t length = std::uint32_t(text.size());
+    if (inlineText) {
+        append32(field, length | 0x80000000u);
+        append32(field, 0);
+        append32(field, 0);
+        field.append(text);
+        return field;
+    }
+    const std::size_t capacity = std::size_t(mInfo.maxRowSize);
+    if (text.size() <= capacity) {
+        append32(field, length | 0x40000000u);
+        append32(field, addLongValueRow(text));
+    } else {
+        const std::size_t chunk = capacity - 4;
+        std::vector<std::string_view> pieces;
+        for (std::size_t at = 0; at < text.size(); at += chunk)
+            pieces.push_back(text.substr(at, chunk));
+        std::uint32_t next = 0;
+        for (std::size_t i = pieces.size(); i-- > 0;) {
+            std::string row;
+            append32(row, next);
+            row.append(pieces[i]);
+            next = addLongValueRow(row);
+        }
+        append32(field, length);
+        append32(field, next);
+    }
+    append32(field, 0);
+    return field;
+}
+
+bool Writer::addRow(TableOut &table, const std::vector<Field> &given, const std::vector<std::string_view> &memos,
+                    std::string *error)
+{
+    // Short Memos stay in the row while the row still fits a page; the rest go to long-value pages.
+    std::vector<Field> fields = given;
+    std::vector<std::string> memoFields(fields.size());
+    static const std::string placeholder(12, '\0');
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (table.columns[i].code == CodeMemo && fields[i].present)
+            fields[i].bytes = placeholder;
+    }
+    std::string row;
+    if (!packRow(mInfo, table.columns, fields, &row, error))
+        return false;
+    std::size_t size = row.size();
+    const std::size_t inlineLimit = std::size_t(mInfo.pageSize / 8);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (table.columns[i].code != CodeMemo || !fields[i].present)
+            continue;
+        const std::string_view text = memos[i];
+        // Jet 3 rows need slack for their jump table; one byte per 256 is plenty.
+        const std::size_t grown = size + text.size() + (mInfo.jet4 ? 0 : text.size() / 256 + 2);
+        const bool keepInline = text.size() <= inlineLimit && grown <= std::size_t(mInfo.maxRowSize);
+        if (keepInline)
+            size = grown;
+        memoFields[i] = memoField(text, keepInline);
+        fields[i].bytes = memoFields[i];
+    }
+    if (!packRow(mInfo, table.columns, fields, &row, error))
+        return false;
+
+    int r = table.currentPage < 0 ? -1 : addRowToPage(table.currentPage, row);
+    if (r < 0) {
+        table.currentPage = newDataPage(table.tdefPage);
+        table.dataPages.push_back(table.currentPage);
+        r = addRowToPage(table.currentPage, row);
+    }
+    ++table.rowCount;
+    return r >= 0;
+}
+
+// A type-0 map (start page and a bitmap) for a short span of pages; a type-1 map (pointers to bitmap
+// pages, each covering a fixed run of page numbers) for a long one.
+std::string Writer::usageMap(const std::vector<int> &pages)
+{
+    std::string map;
+    if (pages.empty()) {
+        map.push_back('\0');
+        append32(map, 0);
+        map.push_back('\0');
+        return map;
+    }
+    const int first = pages.front();
+    const int span = pages.back() - first + 1;
+    if ((span + 7) / 8 <= 256) {
+        map.push_back('\0');
+        append32(map, std::uint32_t(first));
+        map.append(std::size_t((span + 7) / 8), '\0');
+        for (int p : pages) {
+            const int bit = p - first;
+            map[std::size_t(5 + bit / 8)] = char(static_cast<unsigned char>(map[std::size_t(5 + bit / 8)]) | 1u << (bit % 8));
+        }
+        return map;
+    }
+    const int perPage = (mInfo.pageSize - 4) * 8;
+    const int entries = pages.back() / perPage + 1;
+    map.push_back('\x01');
+    map.append(std::size_t(entries) * 4, '\0');
+    std::vector<int> bitmapPage(std::size_t(entries), -1);
+    for (int p : pages) {
+        const int e = p / perPage;
+        if (bitmapPage[std::size_t(e)] < 0) {
+            bitmapPage[std::size_t(e)] = newPage(0x05);
+            put32(map, std::size_t(1 + 4 * e), std::uint32_t(bitmapPage[std::size_t(e)]));
+        }
+        std::string &bitmap = mPages[std::size_t(bitmapPage[std::size_t(e)])];
+        const int bit = p % perPage;
+        bitmap[std::size_t(4 + bit / 8)] = char(static_cast<unsigned char>(bitmap[std::size_t(4 + bit / 8)]) | 1u << (bit % 8));
+    }
+    return map;
+}
+
+std::uint32_t Writer::addMapRow(const std::string &row)
+{
+    int r = addRowToPage(mMapPages.back(), row);
+    if (r < 0) {
+        mMapPages.push_back(newPage(0x01));
+        r = addRowToPage(mMapPages.back(), row);
+    }
+    return std::uint32_t(mMapPages.back()) << 8 | std::uint32_t(r);
+}
+
+std::string Writer::encodeName(const std::string &utf8) const
+{
+    const std::u32string points = decodeUtf8(utf8).value_or(std::u32string());
+    return mInfo.jet4 ? encodeUtf16le(points) : encodeCp1253(points).value_or(std::string());
+}
+
+void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::uint32_t freeMap)
+{
+    std::string &page = mPages[std::size_t(table.tdefPage)];
+    page[0] = 0x02;
+    page[1] = 0x01;
+    int varCount = 0;
+    for (const ColumnLayout &c : table.columns)
+        varCount += c.fixed ? 0 : 1;
+    const unsigned columns = unsigned(table.columns.size());
+    const unsigned char kind = table.system ? 0x53 : 0x4E;
+    if (mInfo.jet4) {
+        put32(page, 0x10, table.rowCount);
+        page[0x18] = 0x01;
+        page[0x28] = char(kind);
+        put16(page, 0x29, columns);
+        put16(page, 0x2B, unsigned(varCount));
+        put16(page, 0x2D, columns);
+        put32(page, 0x37, usedMap);
+        put32(page, 0x3B, freeMap);
+    } else {
+        page[2] = 'V';
+        page[3] = 'C';
+        put32(page, 0x0C, table.rowCount);
+        page[0x14] = char(kind);
+        put16(page, 0x15, columns);
+        put16(page, 0x17, unsigned(varCount));
+        put16(page, 0x19, columns);
+        put32(page, 0x23, usedMap);
+        put32(page, 0x27, freeMap);
+    }
+    std::size_t at = std::size_t(mInfo.tdefHeaderSize);
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const ColumnLayout &c = table.columns[i];
+        const bool text = c.code == CodeText || c.code == CodeMemo;
+        const unsigned char flags = c.fixed ? 0x03 : 0x02;
+        page[at] = char(c.code);
+        if (mInfo.jet4) {
+            put16(page, at + 5, unsigned(i));
+            put16(page, at + 7, unsigned(c.varIndex));
+            put16(page, at + 9, unsigned(i));
+            if (text)
+                put16(page, at + 11, kGeneralSortOrder);
+            page[at + 15] = char(flags);
+            put16(page, at + 21, unsigned(c.fixedOffset));
+            put16(page, at + 23, unsigned(c.declaredLength));
+        } else {
+            put16(page, at + 1, unsigned(i));
+            put16(page, at + 3, unsigned(c.varIndex));
+            put16(page, at + 5, unsigned(i));
+            if (text) {
+                put16(page, at + 9, kGreekSortOrder);
+                put16(page, at + 11, kGreekCodePage);
+            }
+            page[at + 13] = char(flags);
+            put16(page, at + 14, unsigned(c.fixedOffset));
+            put16(page, at + 16, unsigned(c.declaredLength));
+        }
+        at += std::size_t(mInfo.columnEntrySize);
+    }
+    for (const ColumnLayout &c : table.columns) {
+        if (mInfo.jet4) {
+            put16(page, at, unsigned(c.name.size()));
+            at += 2;
+        } else {
+            page[at++] = char(c.name.size());
+        }
+        page.replace(at, c.name.size(), c.name);
+        at += c.name.size();
+    }
+    put32(page, 8, std::uint32_t(at));
+    if (mInfo.jet4)
+        put16(page, 2, unsigned(mInfo.pageSize - int(at)));
+}
+
+void Writer::writeHeader()
+{
+    std::string &page = mPages[0];
+    page[0] = 0x00;
+    page[1] = 0x01;
+    page.replace(4, 16, std::string("Standard Jet DB\0", 16));
+    put32(page, 0x14, mInfo.jet4 ? 1 : 0);
+    // The part from 0x18 is stored scrambled; in clear it holds the sort order, the code page, a zero
+    // database key (no encryption) and an empty password.
+    put16(page, 0x3C, kGreekCodePage);
+    if (mInfo.jet4)
+        put16(page, 0x6E, kGeneralSortOrder);
+    else
+        put16(page, 0x3A, kGreekSortOrder);
+    rc4(page, 0x18, mInfo.jet4 ? 128 : 126);
+}
+
+bool Writer::write(const std::string &path, std::string *error)
+{
+    newPage(0x00);                                 // header
+    mMapPages.push_back(newPage(0x01));            // usage maps
+    std::vector<TableOut> tables(mDb.mTables.size() + 1);
+
+    // The catalog: the columns its readers look for, one row per table.
+    TableOut &catalog = tables[0];
+    catalog.system = true;
+    catalog.tdefPage = newPage(0x02);
+    const std::string nameColumn = "Name";
+    catalog.columns = layoutColumns({{encodeName("Id"), CodeLong, true},
+                                     {encodeName("ParentId"), CodeLong, true},
+                                     {encodeName(nameColumn), CodeText, false, 0, 0, 0, mInfo.jet4 ? 510 : 255},
+                                     {encodeName("Type"), CodeInteger, true},
+                                     {encodeName("Flags"), CodeLong, true},
+                                     {encodeName("LvProp"), CodeOle, false}});
+    for (std::size_t t = 0; t < mDb.mTables.size(); ++t) {
+        const Database::Table &source = mDb.mTables[t];
+        TableOut &out = tables[t + 1];
+        out.tdefPage = newPage(0x02);
+        for (const Column &c : source.columns) {
+            ColumnLayout layout{encodeName(c.name), typeCode(c.type), false};
+            if (c.type == Type::Text)
+                layout.declaredLength = mInfo.jet4 ? 2 * c.size : c.size;
+            out.columns.push_back(std::move(layout));
+        }
+        out.columns = layoutColumns(std::move(out.columns));
+    }
+
+    auto catalogRow = [&](std::uint32_t id, std::uint32_t parent, const std::string &name, std::int16_t type,
+                          std::uint32_t flags) {
+        std::string idBytes, parentBytes, typeBytes, flagBytes;
+        append32(idBytes, id);
+        append32(parentBytes, parent);
+        append16(typeBytes, std::uint16_t(type));
+        append32(flagBytes, flags);
+        const std::string encoded = encodeName(name);
+        std::vector<Field> fields{{true, idBytes}, {true, parentBytes}, {true, encoded},
+                                  {true, typeBytes}, {true, flagBytes}, {false, {}}};
+        return addRow(catalog, fields, std::vector<std::string_view>(fields.size()), error);
+    };
+    if (!catalogRow(kTablesContainer, kRootContainer, "Tables", 3, 0x80000000u)
+        || !catalogRow(std::uint32_t(kCatalogPage), kTablesContainer, "MSysObjects", 1, 0x80000002u))
+        return false;
+    for (std::size_t t = 0; t < mDb.mTables.size(); ++t) {
+        if (!catalogRow(std::uint32_t(tables[t + 1].tdefPage), kTablesContainer, mDb.mTables[t].name, 1, 0))
+            return false;
+    }
+
+    for (std::size_t t = 0; t < mDb.mTables.size(); ++t) {
+        const Database::Table &source = mDb.mTables[t];
+        std::vector<Field> fields(source.columns.size());
+        std::vector<std::string_view> memos(source.columns.size());
+        for (const auto &cells : source.rows) {
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                fields[i] = {cells[i].present, cells[i].bytes};
+                if (source.columns[i].type == Type::Memo)
+                    memos[i] = cells[i].bytes;
+            }
+            if (!addRow(tables[t + 1], fields, memos, error))
+                return false;
+        }
+    }
+
+    for (const TableOut &table : tables) {
+        const std::uint32_t used = addMapRow(usageMap(table.dataPages));
+        const std::uint32_t freeMap = addMapRow(usageMap({}));
+        writeDefinition(table, used, freeMap);
+    }
+    writeHeader();
+
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        if (error)
+            *error = "cannot create \"" + path + "\"";
+        return false;
+    }
+    for (const std::string &page : mPages)
+        file.write(page.data(), std::streamsize(page.size()));
+    file.close();
+    if (!file) {
+        if (error)
+            *error = "cannot write \"" + path + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool Database::save(const std::string &path, std::string *error) const
+{
+    Writer writer(*this);
+    return writer.write(path, error);
+}
+
+} // namespace jet
