@@ -1,0 +1,11 @@
+#pragma once
+
+namespace urbix {
+
+// The windows name the fonts of the systems the plan was made on ("Arial", "Arial Greek",
+// "MS Sans Serif"). This maps each to an installed family that has Greek letters: Arial and
+// Arial Greek to Arial's metric twin, MS Sans Serif to a sans with Greek. Call once, after the
+// application object exists and before any window is made.
+void installGreekFonts();
+
+} // namespace urbix

@@ -1,0 +1,22 @@
+#include "app/datafolder.h"
+#include "app/fonts.h"
+#include "app/lifetime.h"
+#include "shell/entryscreen.h"
+#include "ui/messages.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("urbix"));
+    urbix::installGreekFonts();
+
+    const QString dataFolder = urbix::applicationDataFolder();  // needs the application object
+    urbix::BoxMessages messages;
+
+    auto *entry = new urbix::EntryScreen(dataFolder, messages);
+    urbix::endProgramWithWindows(entry);
+    entry->showCentred();
+    return app.exec();
+}

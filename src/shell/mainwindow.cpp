@@ -1,0 +1,133 @@
+#include "shell/mainwindow.h"
+
+#include "report/reportwindows.h"
+#include "shell/mainmenu.h"
+#include "shell/maintoolbar.h"
+#include "shell/maplayout.h"
+#include "shell/mapfactory.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace urbix {
+
+namespace {
+constexpr int kClientWidthTwips = 11295;
+constexpr int kClientHeightTwips = 8505;
+constexpr int kTipHeightTwips = 285;
+} // namespace
+
+MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
+                       std::unique_ptr<ReportWindows> reports, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , mDataFolder(dataFolder)
+    , mMessages(messages)
+    , mReports(std::move(reports))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ΣΧΕΔΙΟ ΠΟΛΗΣ ΚΑΛΑΜΙΝΘΗΣ"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    mMenuActions = buildMainMenu(menuBar());
+    connect(mMenuActions.value(QStringLiteral("Exit")), &QAction::triggered, this,
+            &MainWindow::exitProgram);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Form1_client"));
+    setCentralWidget(client);
+
+    // Created back to front, so that each lies over the ones before it.
+    mToolBar = new MainToolBar(client);
+    mMap = createMapWidget(client);
+    mTipBox = new QWidget(client);
+    mTipBox->setObjectName(QStringLiteral("picToolTip"));
+    mTipBox->setGeometry(0, 0, 0, twipsToPixels(kTipHeightTwips));
+    mTipBox->hide();
+    mTipLabel = new QLabel(mTipBox);
+    mTipLabel->setObjectName(QStringLiteral("lblToolTip"));
+    mTipTimer = new QTimer(this);
+    mTipTimer->setObjectName(QStringLiteral("tmrToolTip"));
+    mTipTimer->setInterval(0);  // never started until a map tip starts it
+    mRegionCodes = new QListWidget(client);
+    mRegionCodes->setObjectName(QStringLiteral("List1"));
+    mRegionCodes->hide();
+
+    client->installEventFilter(this);
+    resize(twipsToPixels(kClientWidthTwips),
+           twipsToPixels(kClientHeightTwips) + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::load()
+{
+}
+
+void MainWindow::showAtStart()
+{
+    // Without a window manager nothing maximises the window; the screen's free area is its
+    // size there, and a window manager then maximises it as asked.
+    if (QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::showBlockTerms()
+{
+}
+
+void MainWindow::exitProgram()
+{
+    close();
+}
+
+QAction *MainWindow::toolAction(const QString &key) const
+{
+    return mToolBar->action(key);
+}
+
+QActionGroup *MainWindow::toolGroup() const
+{
+    return mToolBar->toolGroup();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The report windows go first, so that neither a visible terms dialog nor a hidden window
+    // keeps the program alive once this window is gone.
+    if (mReports) {
+        mReports->unloadDialog();
+        mReports->unloadLandUse();
+    }
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        layoutClientArea();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::layoutClientArea()
+{
+    const QWidget *client = centralWidget();
+    // The toolbar is aligned to the top edge and follows the width.
+    mToolBar->setGeometry(0, 0, client->width(), MainToolBar::barHeight());
+
+    const MapPlacement p = mapPlacement(float(pixelsToTwips(mToolBar->y())),
+                                        float(pixelsToTwips(mToolBar->height())),
+                                        float(pixelsToTwips(client->width())),
+                                        float(pixelsToTwips(client->height())));
+    mMap->setGeometry(twipsToPixelRect(0, p.top, p.width, p.height));
+}
+
+} // namespace urbix

@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace urbix {
+
+// Creates the map control "Map1" as a child of parent. This is the one place that decides
+// which widget serves as the map.
+QWidget *createMapWidget(QWidget *parent);
+
+} // namespace urbix

@@ -1,0 +1,56 @@
+#include "shell/splashlogo.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace urbix {
+
+QPixmap drawSplashLogo()
+{
+    constexpr int size = 144;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::white);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // Sea along the lower edge, with a curved coast line.
+    QPainterPath sea;
+    sea.moveTo(0, 112);
+    sea.cubicTo(40, 100, 90, 128, 144, 108);
+    sea.lineTo(144, 144);
+    sea.lineTo(0, 144);
+    sea.closeSubpath();
+    p.fillPath(sea, QColor(128, 255, 255));
+    p.setPen(QPen(QColor(0, 110, 160), 2));
+    p.drawPath(sea);
+
+    // A grid of blocks, slightly turned, as a town plan is drawn.
+    p.translate(72, 58);
+    p.rotate(-8);
+    const QColor blockFill(255, 255, 198);
+    const QColor blockEdge(110, 110, 110);
+    constexpr int cell = 26;
+    constexpr int street = 6;
+    for (int row = -2; row <= 1; ++row) {
+        for (int col = -3; col <= 2; ++col) {
+            const QRectF block(col * cell + street / 2.0, row * cell + street / 2.0,
+                               cell - street, cell - street);
+            const bool found = (row == -1 && col == 0);
+            p.setPen(QPen(blockEdge, 1.2));
+            p.setBrush(found ? QColor(255, 0, 0) : blockFill);
+            p.drawRoundedRect(block, 2, 2);
+        }
+    }
+    // A main avenue across the grid.
+    p.setPen(QPen(QColor(204, 202, 170), 4, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(-82, 38), QPointF(70, -58));
+    p.resetTransform();
+
+    // Frame of the drawing.
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(1, 1, size - 2, size - 2));
+    return pixmap;
+}
+
+} // namespace urbix

@@ -1,0 +1,62 @@
+#include "ui/messages.h"
+
+namespace urbix {
+
+void Messages::inform(const QString &text)
+{
+    show({QString::fromLatin1(kProgramTitle), text, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+bool Messages::ask(const QString &text, QMessageBox::StandardButton defaultButton)
+{
+    if (defaultButton != QMessageBox::No)
+        defaultButton = QMessageBox::Yes;
+    const MessageRequest request{QString::fromLatin1(kProgramTitle), text,
+                                 QMessageBox::Yes | QMessageBox::No, defaultButton};
+    return show(request) == QMessageBox::Yes;
+}
+
+QMessageBox *createMessageBox(const MessageRequest &request, QWidget *parent)
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, request.title, request.text, request.buttons,
+                                parent);
+    box->setDefaultButton(request.defaultButton);
+    // Plain text: messages may carry '<' or '&' taken from the data.
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+QMessageBox::StandardButton BoxMessages::show(const MessageRequest &request)
+{
+    QMessageBox *box = createMessageBox(request, mParent);
+    const auto answer = static_cast<QMessageBox::StandardButton>(box->exec());
+    delete box;
+    return answer;
+}
+
+QMessageBox::StandardButton ScriptedMessages::show(const MessageRequest &request)
+{
+    mShown.append(request);
+    if (!mAnswers.isEmpty()) {
+        const QMessageBox::StandardButton answer = mAnswers.takeFirst();
+        if (request.buttons.testFlag(answer))
+            return answer;
+    }
+    return request.defaultButton;
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList list;
+    for (const MessageRequest &r : mShown)
+        list.append(r.text);
+    return list;
+}
+
+void ScriptedMessages::clear()
+{
+    mShown.clear();
+    mAnswers.clear();
+}
+
+} // namespace urbix
