@@ -1,0 +1,80 @@
+#pragma once
+
+#include "map/geometry.h"
+#include "map/units.h"
+#include "map/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace mapkit {
+
+class SpatialIndex;
+
+// One attribute column, stored compactly: numbers as doubles, texts dictionary-coded (code 0 is
+// null), dates as julian days.
+struct Column
+{
+    enum class Type { Integer, Real, String, Date };
+
+    QString name;
+    Type type = Type::String;
+    std::vector<double> numbers;        // Integer, Real, Date (julian day)
+    std::vector<uint8_t> nulls;         // Integer, Real, Date: 1 where the value is null
+    std::vector<uint32_t> codes;        // String: index into dict; 0 = null
+    QStringList dict;                   // String: dict[0] is the null entry
+
+    Value value(size_t record) const;
+    QString text(size_t record) const;  // the text form of value(record)
+};
+
+// Every feature of a layer, built once at load: vertices in one array, parts and features as
+// ranges into it, a bounding box per feature, the attribute columns and a spatial index.
+// Records are numbered from 0 in file order. A feature without geometry (a null shape) has no
+// parts and a null box; it is kept as a record.
+class FeatureStore
+{
+public:
+    struct Box { double minX, minY, maxX, maxY; };
+
+    FeatureStore();
+    ~FeatureStore();
+    FeatureStore(const FeatureStore &) = delete;
+    FeatureStore &operator=(const FeatureStore &) = delete;
+
+    ShapeType shapeType = ShapeNone;
+    std::vector<uint32_t> featureParts { 0 };  // parts of feature i: [featureParts[i], featureParts[i+1])
+    std::vector<uint32_t> partVertices { 0 };  // vertices of part j: [partVertices[j], partVertices[j+1])
+    std::vector<double> xy;                    // x0, y0, x1, y1, ...
+    std::vector<Box> boxes;                    // per feature; minX > maxX for a feature without geometry
+    std::vector<Column> columns;
+    Rectangle extent;                          // of the features with geometry; null when none
+    QString encoding;                          // the code page the texts were decoded from
+
+    size_t count() const { return boxes.size(); }
+    bool hasGeometry(size_t record) const { return featureParts[record + 1] > featureParts[record]; }
+
+    // Column index of a field name, case-insensitive; -1 when missing.
+    int columnIndex(const QString &name) const;
+    QStringList fieldNames() const;
+
+    // Builds the spatial index over the boxes; call once after filling.
+    void buildIndex();
+    // Records whose box meets rect, in ascending order.
+    std::vector<uint32_t> query(const Box &rect) const;
+    // Appends to out the records whose box meets rect (any order).
+    void queryInto(const Box &rect, std::vector<uint32_t> &out) const;
+
+    // Geometry tests (map units).
+    bool containsPoint(size_t record, double x, double y) const;     // even-odd over all rings
+    double distanceTo(size_t record, double x, double y) const;      // 0 inside a polygon
+
+private:
+    std::unique_ptr<SpatialIndex> mIndex;
+};
+
+} // namespace mapkit

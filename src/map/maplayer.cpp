@@ -1,0 +1,166 @@
+#include "map/maplayer.h"
+
+#include "map/expression.h"
+#include "map/featurestore.h"
+#include "map/shapefilereader.h"
+
+#include <QFileInfo>
+
+#include <numeric>
+
+namespace mapkit {
+
+namespace {
+
+// Soft fills for new polygon layers, chosen by a stable digest of the file name so that the same
+// file gets the same colour in every run.
+quint32 defaultFill(const QString &name)
+{
+    static const quint32 fills[] = {
+        bgr(255, 255, 198), bgr(204, 202, 170), bgr(190, 220, 240), bgr(220, 200, 230),
+        bgr(200, 230, 200), bgr(240, 210, 180), bgr(230, 230, 230), bgr(250, 220, 220),
+    };
+    quint32 h = 2166136261u;
+    for (const QChar c : name.toLower()) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return fills[h % (sizeof fills / sizeof fills[0])];
+}
+
+FeatureStore::Box boxAround(const Point &p, double d)
+{
+    return {p.x - d, p.y - d, p.x + d, p.y + d};
+}
+
+} // namespace
+
+MapLayer::MapLayer() = default;
+MapLayer::~MapLayer() = default;
+
+bool MapLayer::setFile(const QString &path)
+{
+    mFile = path;
+    mStore.reset();
+    mError.clear();
+    if (mName.isEmpty())
+        mName = QFileInfo(path).completeBaseName();
+    ShapefileRead read = readShapefile(path);
+    if (!read.store) {
+        mError = read.error;
+        return false;
+    }
+    mStore = std::move(read.store);
+    mSymbol = Symbol();
+    if (mStore->shapeType == ShapePolygon)
+        mSymbol.color = defaultFill(mName);
+    else if (mStore->shapeType == ShapePoint)
+        mSymbol.size = 5;
+    return true;
+}
+
+int MapLayer::shapeType() const
+{
+    return mStore ? int(mStore->shapeType) : int(ShapeNone);
+}
+
+Rectangle MapLayer::extent() const
+{
+    return mStore ? mStore->extent : Rectangle();
+}
+
+int MapLayer::recordCount() const
+{
+    return mStore ? int(mStore->count()) : 0;
+}
+
+QStringList MapLayer::fieldNames() const
+{
+    return mStore ? mStore->fieldNames() : QStringList();
+}
+
+QString MapLayer::encoding() const
+{
+    return mStore ? mStore->encoding : QString();
+}
+
+Recordset MapLayer::records() const
+{
+    if (!mStore)
+        return Recordset::failed(QStringLiteral("the layer holds no data"));
+    std::vector<uint32_t> all(mStore->count());
+    std::iota(all.begin(), all.end(), 0u);
+    return Recordset(mStore, std::move(all));
+}
+
+Recordset MapLayer::filtered(std::vector<uint32_t> ids, const QString &expression) const
+{
+    if (expression.trimmed().isEmpty())
+        return Recordset(mStore, std::move(ids));
+    const Expression expr(*mStore, expression);
+    if (expr.isValid()) {
+        expr.filter(ids);
+        return Recordset(mStore, std::move(ids));
+    }
+    if (!expr.unsupported())
+        return Recordset::failed(QStringLiteral("invalid expression: %1 (%2)").arg(expression, expr.errorString()));
+    // Beyond what we evaluate in memory: OGR reads the file again and decides.
+    QString error;
+    const auto passed = ogrFilter(mFile, mStore->encoding, expression, &error);
+    if (!passed)
+        return Recordset::failed(error);
+    std::vector<uint32_t> kept;
+    std::set_intersection(ids.begin(), ids.end(), passed->begin(), passed->end(), std::back_inserter(kept));
+    return Recordset(mStore, std::move(kept));
+}
+
+Recordset MapLayer::searchExpression(const QString &expression) const
+{
+    if (!mStore)
+        return Recordset::failed(QStringLiteral("the layer holds no data"));
+    std::vector<uint32_t> all(mStore->count());
+    std::iota(all.begin(), all.end(), 0u);
+    return filtered(std::move(all), expression);
+}
+
+Recordset MapLayer::searchByDistance(const Point &point, double distance, const QString &expression) const
+{
+    if (!mStore)
+        return Recordset::failed(QStringLiteral("the layer holds no data"));
+    if (!(distance >= 0))
+        distance = 0;
+    std::vector<uint32_t> ids = mStore->query(boxAround(point, distance));
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&](uint32_t r) { return mStore->distanceTo(r, point.x, point.y) > distance; }),
+              ids.end());
+    return filtered(std::move(ids), expression);
+}
+
+Recordset MapLayer::searchShape(const Point &point, int method, const QString &expression) const
+{
+    if (!mStore)
+        return Recordset::failed(QStringLiteral("the layer holds no data"));
+    if (method == ExtentOverlap)
+        return filtered(mStore->query(boxAround(point, 0)), expression);
+    if (method != PointInPolygon)
+        return Recordset::failed(QStringLiteral("search method %1 is not supported for a point").arg(method));
+    if (mStore->shapeType != ShapePolygon)
+        return Recordset(mStore, {});
+    std::vector<uint32_t> ids = mStore->query(boxAround(point, 0));
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&](uint32_t r) { return !mStore->containsPoint(r, point.x, point.y); }),
+              ids.end());
+    return filtered(std::move(ids), expression);
+}
+
+Recordset MapLayer::searchShape(const Rectangle &rect, int method, const QString &expression) const
+{
+    if (!mStore)
+        return Recordset::failed(QStringLiteral("the layer holds no data"));
+    if (method != ExtentOverlap)
+        return Recordset::failed(QStringLiteral("search method %1 is not supported for a rectangle").arg(method));
+    const Rectangle n = rect.normalized();
+    return filtered(mStore->query({n.left(), n.bottom(), n.right(), n.top()}), expression);
+}
+
+} // namespace mapkit

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "map/geometry.h"
+#include "map/layers.h"
+#include "map/recordset.h"
+#include "map/symbol.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+
+namespace mapkit {
+
+class PictureCache;
+struct DrawPass;
+
+// The map without a window: layers, the area shown, and the drawing of the picture. The map
+// widget shows one; a command line renderer or a printout uses one directly.
+//
+// Drawing: layers are drawn bottom to top, visible layers only, and only the features in view.
+// After each layer (visible or not) the after-layer-draw hook is called with the layer's index,
+// synchronously, while the picture is being made: drawShape() called from the hook paints over
+// that layer and under the next one.
+//
+// Pictures of unchanged layers are kept between draws: when only what the hook paints changes,
+// a redraw composes the kept pictures and repaints the hook's shapes alone.
+class MapView
+{
+public:
+    using LayerHook = std::function<void(int index)>;
+
+    MapView();
+    ~MapView();
+
+    Layers &layers() { return mLayers; }
+    const Layers &layers() const { return mLayers; }
+
+    // The picture size in pixels and its resolution (for twips).
+    void setSize(const QSize &size);
+    QSize size() const { return mSize; }
+    void setDpi(double dpi) { mDpi = dpi > 0 ? dpi : 96.0; }
+    double dpi() const { return mDpi; }
+
+    // The area shown. Setting fits the rectangle to the picture's aspect ratio around its centre
+    // (the whole rectangle stays in view). A rectangle of no size recentres on its point and
+    // keeps the scale; a null one is ignored. Does not draw.
+    Rectangle extent() const { return mExtent; }
+    void setExtent(const Rectangle &rect);
+    // The union of the layers' extents (all layers, visible or not); null without layers.
+    Rectangle fullExtent() const;
+
+    QColor backColor() const { return mBackColor; }
+    void setBackColor(const QColor &color) { mBackColor = color; }
+
+    void setAfterLayerDraw(LayerHook hook) { mHook = std::move(hook); }
+
+    // Draws the picture of the current extent and size, and returns it.
+    const QImage &draw();
+    // The last picture drawn (with what drawShape() added since).
+    const QImage &picture() const { return mPicture; }
+
+    // Draws the records' features with symbol: into the picture being drawn when called from
+    // the after-layer-draw hook, otherwise onto the current picture (until the next draw).
+    void drawShape(const Recordset &records, const Symbol &symbol);
+
+    // The one draw function behind screen, print and PDF: draws extent (fitted to target's
+    // aspect) into target of painter, single-threaded, calling the hook after each layer.
+    void render(QPainter *painter, const QRectF &target, const Rectangle &extent);
+
+    // Pixel of the picture <-> map point, for the current extent and size.
+    QPointF toPixel(const Point &p) const;
+    Point toMap(const QPointF &pixel) const;
+    // Map units per pixel (0 without an extent).
+    double mapUnitsPerPixel() const;
+
+    // Threads used to draw big layers in bands (default: the machine's cores).
+    void setThreadCount(int n) { mThreads = n > 0 ? n : 1; }
+    int threadCount() const { return mThreads; }
+
+private:
+    friend struct DrawPass;
+
+    Rectangle fitted(const Rectangle &rect, const QSize &size) const;
+
+    Layers mLayers;
+    QSize mSize { 1, 1 };
+    double mDpi = 96.0;
+    Rectangle mExtent;       // as shown: fitted to the picture's aspect
+    Rectangle mRequested;    // as last set: fitted again when the size changes
+    QColor mBackColor = Qt::white;
+    LayerHook mHook;
+    QImage mPicture;
+    int mThreads = 1;
+    std::unique_ptr<PictureCache> mCache;
+    DrawPass *mPass = nullptr;               // the draw in progress, if any
+};
+
+} // namespace mapkit

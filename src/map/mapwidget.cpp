@@ -1,0 +1,216 @@
+#include "map/mapwidget.h"
+
+#include "map/cursors.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace mapkit {
+
+namespace {
+
+int buttonCode(Qt::MouseButtons b)
+{
+    int code = 0;
+    if (b & Qt::LeftButton) code |= ButtonLeft;
+    if (b & Qt::RightButton) code |= ButtonRight;
+    if (b & Qt::MiddleButton) code |= ButtonMiddle;
+    return code;
+}
+
+int shiftCode(Qt::KeyboardModifiers m)
+{
+    int code = 0;
+    if (m & Qt::ShiftModifier) code |= ShiftKey;
+    if (m & Qt::ControlModifier) code |= CtrlKey;
+    if (m & Qt::AltModifier) code |= AltKey;
+    return code;
+}
+
+} // namespace
+
+MapWidget::MapWidget(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    mView.setSize(size());
+    mView.setAfterLayerDraw([this](int index) { emit afterLayerDraw(index); });
+}
+
+MapWidget::~MapWidget() = default;
+
+double MapWidget::twipsPerPixel() const
+{
+    return mapkit::twipsPerPixel(logicalDpiX());
+}
+
+void MapWidget::setExtent(const Rectangle &rect)
+{
+    mView.setSize(size());
+    mView.setExtent(rect);
+    refresh();
+}
+
+void MapWidget::refresh()
+{
+    mView.setSize(size());
+    mView.setDpi(logicalDpiX());
+    mView.draw();
+    mNeedsDraw = false;
+    update();
+}
+
+void MapWidget::setMousePointer(int code)
+{
+    mPointer = code;
+    setCursor(cursorForPointer(code));
+}
+
+void MapWidget::trackRectangle(std::function<void(const Rectangle &)> done)
+{
+    if (!done)
+        return;
+    if (!mPressed || mDrag != Drag::None) {
+        // Not inside a press: there is nothing to drag; a rectangle of no size at the press point.
+        const Point p = mView.toMap(mDragStart);
+        done(Rectangle(p.x, p.y, p.x, p.y));
+        return;
+    }
+    mDrag = Drag::Rectangle;
+    mDragNow = mDragStart;
+    mRectDone = std::move(done);
+}
+
+void MapWidget::pan(std::function<void()> done)
+{
+    if (!mPressed || mDrag != Drag::None) {
+        if (done)
+            done();
+        return;
+    }
+    mDrag = Drag::Pan;
+    mDragNow = mDragStart;
+    mPanDone = std::move(done);
+}
+
+Point MapWidget::toMapPoint(float xTwips, float yTwips) const
+{
+    const double tpp = twipsPerPixel();
+    return mView.toMap(QPointF(xTwips / tpp, yTwips / tpp));
+}
+
+double MapWidget::toMapDistance(float twips) const
+{
+    return twips / twipsPerPixel() * mView.mapUnitsPerPixel();
+}
+
+QPointF MapWidget::fromMapPoint(const Point &p) const
+{
+    return mView.toPixel(p) * twipsPerPixel();
+}
+
+void MapWidget::drawShape(const Recordset &records, const Symbol &symbol)
+{
+    mView.drawShape(records, symbol);
+    update();
+}
+
+void MapWidget::paintEvent(QPaintEvent *)
+{
+    if (mNeedsDraw || mView.picture().size() != size())
+        refresh();
+    QPainter p(this);
+    const QImage &pic = mView.picture();
+    if (mDrag == Drag::Pan) {
+        p.fillRect(rect(), mView.backColor());
+        p.drawImage(mDragNow - mDragStart, pic);
+        return;
+    }
+    p.drawImage(0, 0, pic);
+    if (mDrag == Drag::Rectangle) {
+        const QRect band = QRect(mDragStart, mDragNow).normalized();
+        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        p.drawRect(band);
+    }
+}
+
+void MapWidget::resizeEvent(QResizeEvent *)
+{
+    mView.setSize(size());
+    mNeedsDraw = true;
+}
+
+void MapWidget::mousePressEvent(QMouseEvent *event)
+{
+    mPressed = true;
+    mDragStart = event->position().toPoint();
+    const double tpp = twipsPerPixel();
+    emit mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
+                   float(event->position().x() * tpp), float(event->position().y() * tpp));
+}
+
+void MapWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (mDrag != Drag::None) {
+        mDragNow = event->position().toPoint();
+        update();
+    }
+    const double tpp = twipsPerPixel();
+    emit mouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()),
+                   float(event->position().x() * tpp), float(event->position().y() * tpp));
+}
+
+void MapWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    mPressed = false;
+    if (mDrag != Drag::None) {
+        mDragNow = event->position().toPoint();
+        finishDrag();
+    }
+}
+
+void MapWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && mDrag != Drag::None) {
+        finishDrag();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MapWidget::finishDrag()
+{
+    const Drag drag = mDrag;
+    mDrag = Drag::None;
+    if (drag == Drag::Rectangle) {
+        const Point a = mView.toMap(mDragStart);
+        const Point b = mView.toMap(mDragNow);
+        auto done = std::move(mRectDone);
+        mRectDone = nullptr;
+        update();
+        done(Rectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
+        return;
+    }
+    if (drag == Drag::Pan) {
+        const double upp = mView.mapUnitsPerPixel();
+        const QPoint d = mDragNow - mDragStart;
+        Rectangle r = mView.extent();
+        if (!d.isNull() && upp > 0) {
+            r = Rectangle(r.left() - d.x() * upp, r.bottom() + d.y() * upp, r.right() - d.x() * upp, r.top() + d.y() * upp);
+            setExtent(r);
+        } else {
+            update();
+        }
+        auto done = std::move(mPanDone);
+        mPanDone = nullptr;
+        if (done)
+            done();
+    }
+}
+
+} // namespace mapkit

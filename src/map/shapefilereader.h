@@ -1,0 +1,36 @@
+#pragma once
+
+#include "map/featurestore.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mapkit {
+
+// The one place that talks to GDAL: reading a shapefile into a FeatureStore, and evaluating an
+// attribute filter with OGR's own SQL dialect.
+
+struct ShapefileRead
+{
+    std::shared_ptr<FeatureStore> store;    // null when the file could not be read
+    QString error;
+};
+
+// Reads every feature and attribute of the shapefile at path. The DBF code page is taken from
+// the .cpg file or the DBF header; when the file declares none, or the system ANSI page (LDID
+// 0x57, Windows-1253 on the systems such plans come from), the texts are read as Windows-1253.
+ShapefileRead readShapefile(const QString &path);
+
+// The records of the shapefile at path (re-read with encoding) that pass the OGR attribute filter
+// expression, ascending; nullopt with error set when OGR refuses the expression or the file.
+std::optional<std::vector<uint32_t>> ogrFilter(const QString &path, const QString &encoding,
+                                              const QString &expression, QString *error);
+
+// The encoding the reader chooses for a shapefile from its .cpg and DBF header alone: a GDAL
+// encoding name, or empty to let GDAL decide. Exposed for tests.
+QString chooseEncoding(const QString &shpPath);
+
+} // namespace mapkit
