@@ -1,0 +1,66 @@
+#pragma once
+
+#include "rtf/properties.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <vector>
+
+class QImage;
+class QTextDocument;
+class QTextTable;
+
+namespace rtf {
+
+// Writes what the parser reads into a QTextDocument: runs of text, paragraphs, tables and images.
+// The parser calls it with the properties in force; the builder decides where things go (the current
+// table cell or the body) and coalesces text of equal properties into one insertion.
+class DocBuilder
+{
+public:
+    DocBuilder(QTextDocument *doc, const DocTables &tables);
+
+    void addText(const QString &text, const CharProps &chr, const ParaProps &para);
+    void addImage(const QImage &image, double widthPx, double heightPx, const CharProps &chr,
+                  const ParaProps &para);
+    void endParagraph(const CharProps &chr, const ParaProps &para);
+    // The next paragraph starts on a new page.
+    void pageBreak(const CharProps &chr, const ParaProps &para);
+    void endCell(const CharProps &chr, const ParaProps &para);
+    void endRow(const RowDef &row);
+    // Gives the last paragraph its format; call once after the whole document.
+    void finish(const CharProps &chr, const ParaProps &para);
+
+private:
+    void flushRun();
+    void place(const ParaProps &para);
+    void openTable();
+    void closeTable();
+    void moveToCell(int row, int column);
+    void applyBlock(const CharProps &chr, const ParaProps &para);
+    QTextCharFormat charFormat(const CharProps &chr);
+    QTextBlockFormat blockFormat(const ParaProps &para) const;
+
+    QTextDocument *mDoc;
+    const DocTables &mTables;
+    QTextCursor mCursor;
+
+    QString mRun;
+    CharProps mRunProps;
+
+    // Conversions of recent character properties; documents use a handful of formats.
+    std::vector<std::pair<CharProps, QTextCharFormat>> mFormatCache;
+
+    QTextTable *mTable = nullptr;
+    int mRow = 0;
+    int mColumn = 0;
+    bool mRowDone = false;       // \row seen; the next cell opens a new row
+    bool mCellDone = false;      // \cell seen; the next content goes to the next cell
+    std::vector<int> mMergeTop;  // per column, the row where a vertical merge started
+    bool mBreakBefore = false;
+    bool mBlockHasContent = false;
+    int mImageCount = 0;
+};
+
+} // namespace rtf

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "rtf/docbuilder.h"
+#include "rtf/keywords.h"
+#include "rtf/lexer.h"
+#include "rtf/properties.h"
+
+#include <QPageLayout>
+#include <QStringList>
+
+#include <vector>
+
+class QTextDocument;
+
+namespace rtf {
+
+// Reads the body of an RTF document (its first group) into a QTextDocument through DocBuilder.
+// Keeps RTF's group state on an explicit stack, so nesting depth costs no C++ stack.
+class Parser
+{
+public:
+    Parser(QByteArrayView data, QTextDocument *doc);
+
+    void run();
+
+    QPageLayout pageLayout() const;
+    const QString &title() const { return mTitle; }
+    const QStringList &warnings() const { return mWarnings; }
+
+private:
+    static constexpr int kMaxFieldCount = 100000;
+
+    enum class Dest : quint8 {
+        Text,       // body text
+        ListText,   // a list marker: text, but no paragraph words
+        Skip,       // nothing of the group is read
+        FontTable,
+        ColorTable,
+        FieldInst,  // a field's instruction: kept for hyperlinks
+        Picture,
+        Info,       // document properties: only the title is read
+        Title,
+        Upr,        // ANSI half of a \upr pair: skipped in favour of its \ud
+        NestProps,  // a nested table's row properties: only \nestrow counts
+    };
+
+    struct State
+    {
+        CharProps chr;
+        ParaProps para;
+        int uc = 1;
+        int field = -1;
+        Dest dest = Dest::Text;
+        bool owner = false; // this group started its destination
+    };
+
+    struct Picture
+    {
+        QByteArray hex;
+        QByteArray binary;
+        int kind = 0; // 0 other, 1 PNG, 2 JPEG
+        int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    };
+
+    struct Page
+    {
+        int width = 12240, height = 15840;
+        int left = 1800, right = 1800, top = 1440, bottom = 1440;
+        bool landscape = false;
+    };
+
+    State &state() { return mStack.back(); }
+    bool isBody() const { return mStack.back().dest == Dest::Text || mStack.back().dest == Dest::ListText; }
+
+    void openGroup();
+    bool closeGroup();
+    void finishDestination(const State &closed);
+    void setDestination(Dest dest);
+
+    void controlWord(Kw kw, const Token &t);
+    void controlSymbol(char symbol);
+    void bytes(QByteArrayView bytes);
+    void flushBytes();
+    void emitChar(char32_t c);
+    void emitString(const QString &text);
+    bool consumeSkip();
+    void beforeContent();
+
+    int codePage() const;
+    void commitFont();
+    void finishPicture();
+    void readFieldLink();
+
+    Lexer mLexer;
+    DocTables mTables;
+    DocBuilder mBuilder;
+    std::vector<State> mStack;
+    int mOverflow = 0;          // groups opened beyond the depth limit
+    int mSkip = 0;              // \uc fallback characters still to skip
+    bool mIgnorable = false;    // the last token was \*
+
+    QByteArray mPending;        // bytes awaiting decoding, all in mPendingCodePage
+    int mPendingCodePage = 0;
+
+    int mAnsiCodePage = 1252;
+    int mDefaultFont = -1;
+
+    // Font table entry being read.
+    bool mFontPending = false;
+    int mFontNumber = 0;
+    int mFontCharset = -1;
+    int mFontCpg = 0;
+    QByteArray mFontName;
+
+    // Colour table entry being read.
+    int mRed = 0, mGreen = 0, mBlue = 0;
+    bool mColorSet = false;
+
+    RowDef mRow;
+    CellDef mCell;
+    bool mBorderSide = false;
+
+    Picture mPicture;
+    std::vector<QString> mFieldInst;
+
+    Page mPage;
+    int mSections = 0;
+    bool mSectionPending = false;
+    bool mSectionNewPage = true;
+
+    QString mTitle;
+    QStringList mWarnings;
+};
+
+} // namespace rtf
