@@ -1,0 +1,195 @@
+#include "mapdata/planningdb.h"
+
+#include "mapdata/planningfile.h"
+
+#include <QFile>
+
+// mdbtools.h includes glib inside extern "C"; glib must come first for C++.
+#include <glib.h>
+#include <mdbsql.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace urbix {
+
+namespace {
+
+using Reason = PlanningFailure::Reason;
+
+// libmdb writes diagnostics with printf in a few places; keep them off stdout, which belongs to the
+// program (urbix-db prints its result there).
+class StdoutSilencer {
+public:
+    StdoutSilencer()
+    {
+        std::fflush(stdout);
+        mSaved = ::dup(STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (mSaved >= 0 && null >= 0)
+            ::dup2(null, STDOUT_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~StdoutSilencer()
+    {
+        std::fflush(stdout);
+        if (mSaved >= 0) {
+            ::dup2(mSaved, STDOUT_FILENO);
+            ::close(mSaved);
+        }
+    }
+    StdoutSilencer(const StdoutSilencer &) = delete;
+    StdoutSilencer &operator=(const StdoutSilencer &) = delete;
+
+private:
+    int mSaved = -1;
+};
+
+// Owns the library's query object for exactly one statement.
+class Query {
+public:
+    Query()
+        : mSql(mdb_sql_init())
+    {
+    }
+    ~Query()
+    {
+        if (mSql)
+            mdb_sql_exit(mSql);
+    }
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+    MdbSQL *sql() const { return mSql; }
+
+private:
+    MdbSQL *mSql;
+};
+
+template <typename T>
+T rawValue(const MdbHandle *mdb, const MdbColumn *col)
+{
+    T value{};
+    if (col->cur_value_start >= 0 && std::size_t(col->cur_value_start) + sizeof(T) <= std::size_t(mdb->fmt->pg_size))
+        std::memcpy(&value, mdb->pg_buf + col->cur_value_start, sizeof(T));   // the file is little-endian, so are we
+    return value;
+}
+
+QString boundText(const MdbColumn *col)
+{
+    return col->bind_ptr ? QString::fromUtf8(static_cast<const char *>(col->bind_ptr)) : QString();
+}
+
+// The value of one column of the fetched row, from its raw bytes (numbers, dates) or from the decoded
+// text the library bound (Text, Memo). mdbtools' own text forms of numbers and dates depend on the
+// process locale and lose precision, so they are never used.
+PlanningValue readColumn(const MdbHandle *mdb, const MdbColumn *col)
+{
+    if (col->col_type == MDB_BOOL)   // kept in the null mask: a clear bit (reported as a length) is false
+        return PlanningValue::integer(col->cur_value_len == 0 ? 1 : 0, QStringLiteral("boolean"));
+    if (col->cur_value_len == 0)
+        return {};
+    switch (col->col_type) {
+    case MDB_BYTE: return PlanningValue::integer(rawValue<std::uint8_t>(mdb, col), QStringLiteral("byte"));
+    case MDB_INT: return PlanningValue::integer(rawValue<std::int16_t>(mdb, col), QStringLiteral("integer"));
+    case MDB_LONGINT: return PlanningValue::integer(rawValue<std::int32_t>(mdb, col), QStringLiteral("long"));
+    case MDB_MONEY:
+        return PlanningValue::real(double(rawValue<std::int64_t>(mdb, col)) / 10000.0, QStringLiteral("currency"));
+    case MDB_FLOAT: return PlanningValue::single(rawValue<float>(mdb, col));
+    case MDB_DOUBLE: return PlanningValue::real(rawValue<double>(mdb, col));
+    case MDB_DATETIME: return PlanningValue::dateTime(rawValue<double>(mdb, col));
+    case MDB_TEXT: return PlanningValue::text(boundText(col), QStringLiteral("text"));
+    case MDB_MEMO: return PlanningValue::text(boundText(col), QStringLiteral("memo"));
+    case MDB_REPID: return PlanningValue::text(boundText(col), QStringLiteral("guid"));
+    case MDB_NUMERIC: return PlanningValue::text(boundText(col), QStringLiteral("numeric"));
+    default: return PlanningValue::text(QString(), QStringLiteral("binary"));
+    }
+}
+
+std::optional<QString> withIdentifier(const char *prefix, const QString &id)
+{
+    if (!isPlainDecimalNumber(id))
+        return std::nullopt;
+    return QString::fromLatin1(prefix) + id;
+}
+
+} // namespace
+
+bool isPlainDecimalNumber(const QString &text)
+{
+    // Long enough for any Long key, short enough that no number loses digits on its way to a double.
+    if (text.isEmpty() || text.size() > 15)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> blockTermsStatement(const QString &blockId)
+{
+    return withIdentifier("select * from ottotal WHERE otcn_id = ", blockId);
+}
+
+std::optional<QString> regionExtentStatement(const QString &regionId)
+{
+    return withIdentifier("select * from PERIOXES WHERE PER_ID = ", regionId);
+}
+
+QString updateDateStatement()
+{
+    return QStringLiteral("select * from datadate");
+}
+
+PlanningRowResult queryFirstRow(const QString &dataFolder, const std::optional<QString> &statement)
+{
+    if (!statement)
+        return PlanningFailure(Reason::InvalidIdentifier, QStringLiteral("the identifier is not a plain decimal number"));
+    return queryFirstRow(dataFolder, *statement);
+}
+
+PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statement)
+{
+    const PlanningResult<PlanningFile> file = findPlanningFile(dataFolder);
+    if (!file.isValid())
+        return file.failure();
+
+    // A search path with an empty entry can hang the library, and options would change what it prints.
+    ::unsetenv("MDBPATH");
+    ::unsetenv("MDBOPTS");
+    // Access 97 files often declare code page 1252 whatever their text is; this program's are Greek.
+    ::setenv("MDB_JET3_CHARSET", "WINDOWS-1253", 1);
+
+    const StdoutSilencer silencer;
+    const Query query;
+    MdbSQL *sql = query.sql();
+    if (!sql)
+        return PlanningFailure(Reason::StatementFailed, QStringLiteral("the database library could not start"));
+    QByteArray path = QFile::encodeName(file.value().path);
+    if (!mdb_sql_open(sql, path.data()))
+        return PlanningFailure(Reason::FileDamaged, QStringLiteral("%1: cannot be opened as a Jet database").arg(file.value().path));
+    mdb_set_bind_size(sql->mdb, kMemoLimitBytes);
+
+    const QByteArray text = statement.toUtf8();
+    if (!mdb_sql_run_query(sql, text.constData()) || !sql->cur_table) {
+        const QString why = QString::fromUtf8(sql->error_msg).trimmed();
+        return PlanningFailure(Reason::StatementFailed,
+                               QStringLiteral("\"%1\" failed%2").arg(statement, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
+    MdbTableDef *table = sql->cur_table;
+    if (!mdb_fetch_row(table))
+        return PlanningFailure(Reason::NoRow, QStringLiteral("\"%1\" gave no row").arg(statement));
+
+    PlanningRow row;
+    for (guint i = 0; i < table->num_cols; ++i) {
+        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
+        row.append(QString::fromUtf8(col->name), readColumn(sql->mdb, col));
+    }
+    return row;
+}
+
+} // namespace urbix
