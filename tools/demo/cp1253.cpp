@@ -1,0 +1,42 @@
+#include "cp1253.h"
+
+namespace demo {
+
+namespace {
+
+// Code points of 0x80..0xBF that Windows-1253 maps outside Latin-1 (0 = not mapped).
+constexpr char16_t kHigh[64] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0, 0x2030, 0, 0x2039, 0, 0, 0, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0, 0x2122, 0, 0x203A, 0, 0, 0, 0,
+    0x00A0, 0x0385, 0x0386, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0, 0x00AB,
+    0x00AC, 0x00AD, 0x00AE, 0x2015,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x0384, 0x00B5, 0x00B6, 0x00B7, 0x0388, 0x0389, 0x038A,
+    0x00BB, 0x038C, 0x00BD, 0x038E, 0x038F,
+};
+
+char encode(char16_t c)
+{
+    if (c < 0x80)
+        return char(c);
+    // 0xC0..0xFE follow the Unicode Greek block in order; 0xD2 is not assigned.
+    if (c >= 0x0390 && c <= 0x03CE && c != 0x03A2)
+        return char(0xC0 + (c - 0x0390));
+    for (int i = 0; i < 64; ++i) {
+        if (kHigh[i] == c)
+            return char(0x80 + i);
+    }
+    return '?';
+}
+
+} // namespace
+
+QByteArray toCp1253(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text)
+        out.append(encode(ch.unicode()));
+    return out;
+}
+
+} // namespace demo

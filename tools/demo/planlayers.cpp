@@ -1,0 +1,192 @@
+#include "planlayers.h"
+
+#include "mapdata/regions.h"
+#include "shapewriter.h"
+#include "terms.h"
+
+#include <cmath>
+
+namespace demo {
+
+namespace {
+
+using F = FieldKind;
+
+bool finish(ShapeWriter &w, LayerCounts *counts, QString *error)
+{
+    const std::size_t n = w.count();
+    const bool ok = w.close();
+    if (!ok && error && error->isEmpty())
+        *error = w.errorString();
+    if (counts)
+        counts->push_back({QString(), n});
+    return ok;
+}
+
+// Text as outlines, shrunk to fit the room it has.
+std::vector<Polygon> labelOutline(VectorText &text, const Label &l)
+{
+    double h = l.height;
+    if (l.maxLength > 0) {
+        const double w = text.width(l.text);
+        if (w * h > l.maxLength)
+            h = l.maxLength / w;
+    }
+    return text.outline(l.text, l.centre, l.angle, h);
+}
+
+} // namespace
+
+bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed, VectorText &text,
+                     LayerCounts *counts, QString *error)
+{
+    bool ok = true;
+    auto named = [&](const char *name) {
+        if (counts && !counts->empty() && counts->back().first.isEmpty())
+            counts->back().first = QString::fromLatin1(name);
+    };
+    const std::vector<FieldSpec> idOnly{{"ID", F::Integer, 10}};
+
+    {
+        ShapeWriter w(folder, "akto", ShapeKind::Line, idOnly);
+        w.setInt(0, 1);
+        w.addLine(town.coast);
+        ok = finish(w, counts, error) && ok;
+        named("akto");
+    }
+    {
+        ShapeWriter w(folder, "land", ShapeKind::Polygon, idOnly);
+        w.setInt(0, 1);
+        w.addRing(town.land);
+        ok = finish(w, counts, error) && ok;
+        named("land");
+    }
+    {
+        ShapeWriter w(folder, "sea", ShapeKind::Polygon, idOnly);
+        w.setInt(0, 1);
+        w.addRing(town.sea);
+        ok = finish(w, counts, error) && ok;
+        named("sea");
+    }
+    {
+        ShapeWriter w(folder, "kx", ShapeKind::Polygon, {{"ID", F::Integer, 10}, {"EIDOS", F::Text, 30}});
+        for (std::size_t i = 0; i < town.kx.size(); ++i) {
+            w.setInt(0, int(i + 1));
+            w.setText(1, QString::fromUtf8("ΚΟΙΝΟΧΡΗΣΤΟΣ ΧΩΡΟΣ"));
+            w.addRing(town.kx[i]);
+        }
+        ok = finish(w, counts, error) && ok;
+        named("kx");
+    }
+    {
+        ShapeWriter w(folder, "ot", ShapeKind::Polygon,
+                      {{"otcn_id", F::Integer, 10}, {"otno", F::Text, 10}, {"per_map", F::Text, 3},
+                       {"area", F::Real, 14, 2}, {"far_map", F::Text, 10}, {"artio_map", F::Text, 10},
+                       {"ipsos_map", F::Text, 10}, {"cover_map", F::Text, 10}, {"pykno_map", F::Text, 20},
+                       {"lu_map", F::Text, 10}});
+        const auto regions = urbix::planningRegions();
+        for (const Block &b : town.blocks) {
+            const ZoneTexts z = zoneTexts(b, zoneOf(b), seed);
+            w.setInt(0, b.id);
+            w.setText(1, QString::number(b.otno));
+            w.setText(2, regions[std::size_t(b.region)].codeText());
+            w.setReal(3, std::round(b.area * 100) / 100);
+            w.setText(4, z.far);
+            w.setText(5, z.artio);
+            w.setText(6, z.ipsos);
+            w.setText(7, z.cover);
+            w.setText(8, z.pykno);
+            w.setText(9, z.lu);
+            w.addRing(b.ring);
+        }
+        ok = finish(w, counts, error) && ok;
+        named("ot");
+    }
+    {
+        ShapeWriter w(folder, "oikodom", ShapeKind::Polygon, {{"otcn_id", F::Integer, 10}});
+        for (const Block &b : town.blocks) {
+            for (const Ring &r : frontGardens(b)) {
+                w.setInt(0, b.id);
+                w.addRing(r);
+            }
+        }
+        ok = finish(w, counts, error) && ok;
+        named("oikodom");
+    }
+    {
+        ShapeWriter w(folder, "odoi", ShapeKind::Polygon, {{"ID", F::Integer, 10}, {"ONOMA", F::Text, 50}});
+        for (std::size_t i = 0; i < town.streetNames.size(); ++i) {
+            w.setInt(0, int(i + 1));
+            w.setText(1, town.streetNames[i].text);
+            w.addPolygons(labelOutline(text, town.streetNames[i]));
+        }
+        ok = finish(w, counts, error) && ok;
+        named("odoi");
+    }
+    {
+        ShapeWriter w(folder, "train", ShapeKind::Line, {{"ID", F::Integer, 10}, {"EIDOS", F::Text, 20}});
+        w.setInt(0, 1);
+        w.setText(1, QString::fromUtf8("ΓΡΑΜΜΗ"));
+        w.addLine(town.rail);
+        w.setInt(0, 2);
+        w.setText(1, QString::fromUtf8("ΤΡΑΒΕΡΣΕΣ"));
+        w.addLines(town.railTies);
+        ok = finish(w, counts, error) && ok;
+        named("train");
+    }
+    {
+        ShapeWriter w(folder, "detail", ShapeKind::Line, {{"otcn_id", F::Integer, 10}});
+        for (const Block &b : town.blocks) {
+            w.setInt(0, b.id);
+            w.addLines(plotLines(b, seed));
+        }
+        ok = finish(w, counts, error) && ok;
+        named("detail");
+    }
+    {
+        ShapeWriter w(folder, "rigma", ShapeKind::Line, {{"ID", F::Integer, 10}, {"ORIO", F::Text, 30}});
+        for (int k = 0; k < 2; ++k) {
+            w.setInt(0, k + 1);
+            w.setText(1, QString::fromUtf8(k == 0 ? "ΝΟΤΙΟ ΟΡΙΟ ΡΗΓΜΑΤΟΣ" : "ΒΟΡΕΙΟ ΟΡΙΟ ΡΗΓΜΑΤΟΣ"));
+            w.addLine(town.fault[std::size_t(k)]);
+        }
+        ok = finish(w, counts, error) && ok;
+        named("rigma");
+    }
+    {
+        // Like many plans drawn on Greek Windows systems: Windows-1253 text, nothing declared.
+        ShapeWriter w(folder, "notes", ShapeKind::Polygon, {{"ID", F::Integer, 10}, {"ONOMA", F::Text, 50}},
+                      TextEncoding::Cp1253Undeclared);
+        for (std::size_t i = 0; i < town.landmarks.size(); ++i) {
+            w.setInt(0, int(i + 1));
+            w.setText(1, town.landmarks[i].text);
+            w.addPolygons(labelOutline(text, town.landmarks[i]));
+        }
+        ok = finish(w, counts, error) && ok;
+        named("notes");
+    }
+    {
+        ShapeWriter w(folder, "ottxt", ShapeKind::Point, {{"otcn_id", F::Integer, 10}, {"otno", F::Text, 10}});
+        for (const Block &b : town.blocks) {
+            w.setInt(0, b.id);
+            w.setText(1, QString::number(b.otno));
+            w.addPoint(b.frame.origin);
+        }
+        ok = finish(w, counts, error) && ok;
+        named("ottxt");
+    }
+    {
+        ShapeWriter w(folder, "per", ShapeKind::Polygon, {{"PER_ID", F::Integer, 10}, {"Region_nam", F::Text, 50}});
+        const auto regions = urbix::planningRegions();
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            w.setInt(0, regions[i].code);
+            w.setText(1, regions[i].displayName());
+            w.addRing(town.regions[i]);
+        }
+        ok = finish(w, counts, error) && ok;
+        named("per");
+    }
+    return ok;
+}
+
+} // namespace demo

@@ -1,0 +1,238 @@
+#include "townbuild.h"
+
+#include "names.h"
+#include "prng.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace demo {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kRailClearance = 16;   // half the railway corridor
+constexpr double kCoastClearance = 30;  // the sea front stays free of blocks
+constexpr double kAvenueHalfWidth = 80; // blocks this close to the main street face it
+constexpr double kCoastBand = 160;      // the sea-front district
+constexpr int kLabelRepeat = 24;        // a long street gets its name again after this many blocks
+
+enum Cell : std::uint8_t { Empty = 0, Occupied = 1 };
+
+double railY(const Line &r, double x, bool *inside)
+{
+    *inside = !r.empty() && x >= r.front().x && x <= r.back().x;
+    if (!*inside)
+        return 0;
+    auto it = std::lower_bound(r.begin(), r.end(), x, [](const Pt &p, double v) { return p.x < v; });
+    if (it == r.begin())
+        return it->y;
+    const Pt b = *it, a = *(it - 1);
+    return b.x == a.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+}
+
+bool railClear(const Line &rail, const Pt *pts, int n)
+{
+    int side = 0;
+    for (int i = 0; i < n; ++i) {
+        bool inside = false;
+        const double dy = pts[i].y - railY(rail, pts[i].x, &inside);
+        if (!inside)
+            continue;
+        if (std::fabs(dy) < kRailClearance)
+            return false;
+        const int s = dy < 0 ? -1 : 1;
+        if (side != 0 && s != side)
+            return false;
+        side = s;
+    }
+    return true;
+}
+
+Ring blockRing(const Frame &f, double hw, double hd, double chamfer, double jitter, Prng &rng)
+{
+    const double sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+    Ring ring;
+    ring.reserve(8);
+    for (int k = 0; k < 4; ++k) {
+        const double jx = jitter > 0 ? rng.uniform(-jitter, jitter) : 0;
+        const double jy = jitter > 0 ? rng.uniform(-jitter, jitter) : 0;
+        const double cx = sx[k] * hw + jx, cy = sy[k] * hd + jy;
+        if (chamfer > 0) {
+            // Anticlockwise: arrive along the previous edge, leave along the next.
+            if (k % 2 == 0) {
+                ring.push_back(f.toMap(cx, cy - sy[k] * chamfer));
+                ring.push_back(f.toMap(cx - sx[k] * chamfer, cy));
+            } else {
+                ring.push_back(f.toMap(cx - sx[k] * chamfer, cy));
+                ring.push_back(f.toMap(cx, cy - sy[k] * chamfer));
+            }
+        } else {
+            ring.push_back(f.toMap(cx, cy));
+        }
+    }
+    return ring;
+}
+
+} // namespace
+
+double uprightAngle(double angle)
+{
+    while (angle > kPi / 2)
+        angle -= kPi;
+    while (angle <= -kPi / 2)
+        angle += kPi;
+    return angle;
+}
+
+void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutput &out, bool countOnly)
+{
+    const RegionPlace &place = placeAt(column, row);
+    const KindTraits &tr = traitsOf(place.kind);
+    const Ring &ring = ctx.town.regions[place.regionIndex];
+    Prng rng(streamSeed(ctx.seed, 1000 + place.regionIndex));
+
+    const double f = rng.uniform(0.9, 1.15);
+    const double bw = tr.blockW * f, bd = tr.blockD * f * rng.uniform(0.92, 1.08);
+    const double street = tr.street;
+    const double pu = bw + street, pv = bd + street;
+
+    const Pt centre = centroidOf(ring);
+    const double slope = std::atan((ctx.shape.coastY(centre.x + 20) - ctx.shape.coastY(centre.x - 20)) / 40);
+    double angle;
+    if (place.kind == Kind::Industrial)
+        angle = rng.uniform(-0.1, 0.1);
+    else if (row == 0)
+        angle = slope + rng.uniform(-0.05, 0.05);
+    else if (row == 1)
+        angle = 0.6 * slope + rng.uniform(-0.35, 0.35);
+    else
+        angle = rng.uniform(-0.6, 0.6);
+    const Frame grid(Pt{centre.x + rng.uniform(0, pu), centre.y + rng.uniform(0, pv)}, angle);
+
+    Box local;
+    for (Pt p : ring)
+        local.add(grid.toLocal(p));
+    const int i0 = int(std::floor(local.minX / pu)) - 1, i1 = int(std::ceil(local.maxX / pu)) + 1;
+    const int j0 = int(std::floor(local.minY / pv)) - 1, j1 = int(std::ceil(local.maxY / pv)) + 1;
+    const int ni = i1 - i0 + 1, nj = j1 - j0 + 1;
+    std::vector<std::uint8_t> cells(std::size_t(ni) * nj, Empty);
+    auto cell = [&](int i, int j) -> std::uint8_t & { return cells[std::size_t(j - j0) * ni + (i - i0)]; };
+
+    const double margin = street / 2 + tr.jitter + 0.5;
+    const double halfDiag = std::hypot(bw / 2, bd / 2);
+    const Pt avA = ctx.town.avenue.front(), avB = ctx.town.avenue.back();
+    const double squareP = place.kind == Kind::Industrial ? 0 : place.kind == Kind::Centre ? 0.05 : 0.035;
+    const double civicP = place.kind == Kind::Industrial ? 0 : 0.025;
+    const int jMid = (j0 + j1) / 2;
+    int otno = 0;
+
+    // North to south, west to east: the usual order of block numbers on a plan sheet.
+    for (int j = j1; j >= j0; --j) {
+        for (int i = i0; i <= i1; ++i) {
+            const Pt c = grid.toMap(i * pu, j * pv);
+            if (!pointInRing(ring, c))
+                continue;
+            const Frame bf(c, angle);
+            const Pt corners[4] = {bf.toMap(-bw / 2, -bd / 2), bf.toMap(bw / 2, -bd / 2),
+                                   bf.toMap(bw / 2, bd / 2), bf.toMap(-bw / 2, bd / 2)};
+            if (distToRing(ring, c) < halfDiag + margin) {
+                bool ok = true;
+                for (const Pt &p : corners)
+                    ok = ok && pointInRing(ring, p) && distToRing(ring, p) >= margin;
+                if (!ok)
+                    continue;
+            }
+            if (row == 0) {
+                bool ok = true;
+                for (const Pt &p : corners)
+                    ok = ok && p.y - ctx.shape.coastY(p.x) >= kCoastClearance;
+                if (!ok)
+                    continue;
+            }
+            if (!railClear(ctx.town.rail, corners, 4))
+                continue;
+            bool onStation = false;
+            for (const Pt &p : corners)
+                onStation = onStation || pointInRing(ctx.station, p);
+            if (onStation || pointInRing(ctx.station, c))
+                continue;
+
+            cell(i, j) = Occupied;
+            const double use = rng.uniform();
+            if (use < squareP) {
+                if (!countOnly) {
+                    out.kx.push_back(blockRing(bf, bw / 2, bd / 2, tr.chamfer, 0, rng));
+                    const QStringList &names = squareNames();
+                    out.landmarks.push_back({names[rng.below(int(names.size()))], c, uprightAngle(angle),
+                                             std::min(6.0, bd * 0.25), bw * 0.85});
+                }
+                continue;
+            }
+            const bool civic = use < squareP + civicP;
+            Block b;
+            b.ring = blockRing(bf, bw / 2, bd / 2, tr.chamfer, tr.jitter, rng);
+            ++out.count;
+            if (countOnly)
+                continue;
+            b.frame = bf;
+            b.halfW = bw / 2;
+            b.halfD = bd / 2;
+            b.region = place.regionIndex;
+            b.otno = ++otno;
+            b.area = std::fabs(signedArea(b.ring));
+            b.localRow = std::uint16_t(std::abs(j - jMid));
+            const Pt fl = ctx.fault.toLocal(c);
+            b.inFault = std::fabs(fl.y) < ctx.faultHalfGap;
+            b.nearCoast = c.y - ctx.shape.coastY(c.x) < kCoastBand;
+            b.onAvenue = distToSegment(c, avA, avB) < kAvenueHalfWidth;
+            b.civic = civic;
+            if (civic) {
+                out.kx.push_back(blockRing(bf, bw / 2 + 2.5, bd / 2 + 2.5, tr.chamfer, 0, rng));
+                const bool church = rng.chance(0.45);
+                const QStringList &names = church ? churchNames() : schoolNames();
+                out.landmarks.push_back({names[rng.below(int(names.size()))], c, uprightAngle(angle),
+                                         std::min(5.0, bd * 0.2), bw * 0.8});
+            }
+            out.blocks.push_back(std::move(b));
+        }
+    }
+    if (countOnly)
+        return;
+
+    // Street names: each street line of the grid once, and again along a long street.
+    const QStringList &names = streetNames();
+    int k = place.regionIndex * 13;
+    const double height = std::clamp(street * 0.5, 3.0, 6.0);
+    for (int j = j0; j < j1; ++j) {      // streets along the grid's u axis
+        int run = 0;
+        for (int i = i0; i <= i1; ++i) {
+            if (!(cell(i, j) && cell(i, j + 1))) {
+                run = 0;
+                continue;
+            }
+            if (run++ % kLabelRepeat == 1) {
+                out.streetNames.push_back({names[k % names.size()], grid.toMap(i * pu, j * pv + pv / 2),
+                                           uprightAngle(angle), height, bw * 0.9});
+            }
+        }
+        ++k;
+    }
+    for (int i = i0; i < i1; ++i) {      // streets along the v axis
+        int run = 0;
+        for (int j = j0; j <= j1; ++j) {
+            if (!(cell(i, j) && cell(i + 1, j))) {
+                run = 0;
+                continue;
+            }
+            if (run++ % kLabelRepeat == 1) {
+                out.streetNames.push_back({names[k % names.size()], grid.toMap(i * pu + pu / 2, j * pv),
+                                           uprightAngle(angle + kPi / 2), height, bd * 0.9});
+            }
+        }
+        ++k;
+    }
+}
+
+} // namespace demo

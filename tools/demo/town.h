@@ -1,0 +1,67 @@
+#pragma once
+
+#include "geometry.h"
+#include "layout.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace demo {
+
+struct TownOptions
+{
+    int blocks = 3000;           // wanted number of city blocks (the result comes close)
+    std::uint64_t seed = 1;
+};
+
+// One city block: a rectangle of its region's street grid, possibly with cut corners and the
+// irregular corners of an old quarter.
+struct Block
+{
+    Ring ring;
+    Frame frame;            // centred on the block, u along its length
+    double halfW = 0, halfD = 0;
+    int region = 0;         // index into urbix::planningRegions()
+    int otno = 0;           // number within the region, from 1
+    int id = 0;             // otcn_id, unique over the plan
+    double area = 0;
+    std::uint16_t localRow = 0; // row of the region's grid, counted from the region's middle row
+    bool inFault = false;   // between the two limit lines of the fault zone
+    bool nearCoast = false;
+    bool onAvenue = false;
+    bool civic = false;     // a school or churchyard: drawn over a grey kx area
+};
+
+// A Greek text drawn as outlines: centred at a point, turned by an angle, letters this high.
+struct Label
+{
+    QString text;
+    Pt centre;
+    double angle = 0;
+    double height = 5;
+    double maxLength = 0;   // the text shrinks to fit this length; 0: no limit
+};
+
+struct Town
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;   // plan area (the regions tile it)
+    Line coast;                              // west to east, beyond the plan area
+    Ring land, sea;
+    std::array<Ring, 28> regions;            // by index into urbix::planningRegions()
+    std::vector<Block> blocks;               // by region in chooser order, then by otno
+    std::vector<Ring> kx;                    // squares, schoolyards, churchyards, the station
+    std::vector<Label> streetNames;
+    std::vector<Label> landmarks;
+    Line rail;
+    std::vector<Line> railTies;
+    std::array<Line, 2> fault;
+    Line avenue;                             // the main street from the harbour inland
+};
+
+// Builds the whole town, the same for the same options.
+Town buildTown(const TownOptions &options);
+
+} // namespace demo
