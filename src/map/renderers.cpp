@@ -37,8 +37,8 @@ Symbol paletteSymbol(int index)
 
 quint32 ValueRenderer::paletteColor(int index)
 {
-    // Twelve soft, well separated hues; further classes step through lighter and darker rounds of
-    // the same hues, so neighbouring classes never share a colour.
+    // Twelve soft, well separated colours first; beyond them hues step by the golden angle,
+    // with saturation and value varied in turn, so that neighbouring classes always differ.
     static const quint32 base[12] = {
         bgr(141, 211, 199), bgr(255, 255, 179), bgr(190, 186, 218), bgr(251, 128, 114),
         bgr(128, 177, 211), bgr(253, 180, 98),  bgr(179, 222, 105), bgr(252, 205, 229),
@@ -46,11 +46,13 @@ quint32 ValueRenderer::paletteColor(int index)
     };
     if (index < 0)
         index = 0;
-    const quint32 c = base[index % 12];
-    const int round = (index / 12) % 5;     // 0 as is, then lighter/darker variations
-    static const int shift[5] = {0, -40, 30, -70, 55};
-    auto ch = [&](int v) { return std::clamp(v + shift[round], 0, 255); };
-    return bgr(ch(int(c & 0xff)), ch(int((c >> 8) & 0xff)), ch(int((c >> 16) & 0xff)));
+    if (index < 12)
+        return base[index];
+    const int hue = int((qint64(index) * 137508 / 1000) % 360);
+    static const int sat[3] = {110, 160, 80};
+    static const int val[4] = {240, 210, 225, 190};
+    const QColor c = QColor::fromHsv(hue, sat[index % 3], val[(index / 3) % 4]);
+    return bgrFromColor(c);
 }
 
 quint64 ValueRenderer::stateHash() const

@@ -1,0 +1,350 @@
+// Drawing: colours at pixels, fill styles, renderers, labels, the after-layer-draw order and the
+// reuse of pictures between redraws.
+#include "fixtures.h"
+
+#include "map/mapview.h"
+#include "map/mapwidget.h"
+#include "map/renderers.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace mapkit;
+
+namespace {
+
+const QColor White(255, 255, 255);
+const QColor Pale(255, 255, 198);
+const QColor Red(255, 0, 0);
+const QColor Black(0, 0, 0);
+
+// The pixel of map point (x, y) in a 300x300 picture of the extent 0..300 x 0..300.
+QColor at(const QImage &img, double x, double y)
+{
+    return QColor(img.pixel(int(x), int(300 - y)));
+}
+
+} // namespace
+
+class TestRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void layersCollection();
+    void colours();
+    void hiddenLayerNotDrawn();
+    void fillStyles_data();
+    void fillStyles();
+    void highlightOrder();
+    void redrawReusesPictures();
+    void valueRenderer();
+    void valueRendererEmptyMatchesZero();
+    void valueRendererCounts();
+    void labelsOnly();
+    void widgetSignalsEveryLayer();
+
+private:
+    std::unique_ptr<MapLayer> layer(const char *file);
+    QTemporaryDir mDir;
+    std::unique_ptr<MapView> mView;
+};
+
+void TestRender::initTestCase()
+{
+    QVERIFY(fixtures::writePlan(mDir.path()));
+}
+
+std::unique_ptr<MapLayer> TestRender::layer(const char *file)
+{
+    auto l = std::make_unique<MapLayer>();
+    l->setFile(mDir.filePath(file));
+    return l;
+}
+
+void TestRender::init()
+{
+    mView = std::make_unique<MapView>();
+    mView->setSize(QSize(300, 300));
+    auto blocks = layer("blocks.shp");
+    blocks->symbol().color = 0x02C6FFFF;
+    QVERIFY(mView->layers().add(std::move(blocks)));
+    auto roads = layer("roads.shp");
+    roads->symbol().size = 3;
+    QVERIFY(mView->layers().add(std::move(roads)));
+    QVERIFY(mView->layers().add(layer("poles.shp")));
+    mView->setExtent(Rectangle(0, 0, 300, 300));
+}
+
+void TestRender::layersCollection()
+{
+    Layers &layers = mView->layers();
+    QCOMPARE(layers.count(), 3);
+    QCOMPARE(layers.item(0)->name(), QStringLiteral("blocks"));
+    QCOMPARE(layers.item("ROADS"), layers.item(1));
+    QVERIFY(!layers.item("nosuch"));
+    QVERIFY(!layers.item(3));
+    QVERIFY(!layers.item(-1));
+    // A layer whose file failed is refused; the lvalue form leaves it with the caller.
+    auto bad = std::make_unique<MapLayer>();
+    bad->setName("bad");
+    QVERIFY(!bad->setFile(mDir.filePath("nosuch.shp")));
+    QVERIFY(!layers.add(bad));
+    QVERIFY(bad);
+    QCOMPARE(bad->name(), QStringLiteral("bad"));
+    QCOMPARE(layers.count(), 3);
+    QVERIFY(!layers.add(std::unique_ptr<MapLayer>()));
+    QCOMPARE(mView->fullExtent(), Rectangle(0, 0, 300, 300));
+}
+
+void TestRender::colours()
+{
+    const QImage img = mView->draw();
+    QCOMPARE(img.size(), QSize(300, 300));
+    QCOMPARE(at(img, 10, 10), Pale);          // block fill (0x02C6FFFF: the top byte ignored)
+    QCOMPARE(at(img, 50, 50), White);         // the hole shows the background
+    QCOMPARE(at(img, 150, 50), Pale);
+    QCOMPARE(at(img, 50, 150), Black);        // a road, 3 px wide
+    QCOMPARE(at(img, 50, 151), Black);
+    QCOMPARE(at(img, 50, 146), White);
+    QCOMPARE(at(img, 10, 160), Black);        // a pole marker
+    QCOMPARE(at(img, 250, 250), Black);       // end of the other road
+    QCOMPARE(at(img, 280, 100), White);
+    // The block outline, 1 px black centred on the edge, darkens the edge pixel (antialiased).
+    QVERIFY(at(img, 0.5, 50).red() < 160);
+    QVERIFY(at(img, 30.5, 50).red() < 160);   // the hole's edge too
+}
+
+void TestRender::hiddenLayerNotDrawn()
+{
+    mView->layers().item("roads")->setVisible(false);
+    const QImage img = mView->draw();
+    QCOMPARE(at(img, 50, 150), White);
+    mView->layers().item("roads")->setVisible(true);
+    QCOMPARE(at(mView->draw(), 50, 150), Black);
+}
+
+void TestRender::fillStyles_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("minShare");     // share of the block's inner pixels in the colour
+    QTest::addColumn<double>("maxShare");
+    QTest::newRow("solid") << 0 << 1.0 << 1.0;
+    QTest::newRow("transparent") << 1 << 0.0 << 0.0;
+    QTest::newRow("horizontal") << 2 << 0.05 << 0.5;
+    QTest::newRow("cross") << 6 << 0.1 << 0.6;
+    QTest::newRow("light grey") << 8 << 0.05 << 0.3;
+    QTest::newRow("grey") << 9 << 0.35 << 0.65;
+    QTest::newRow("dark grey") << 10 << 0.7 << 0.95;
+}
+
+void TestRender::fillStyles()
+{
+    QFETCH(int, style);
+    QFETCH(double, minShare);
+    QFETCH(double, maxShare);
+    MapLayer *blocks = mView->layers().item("blocks");
+    blocks->symbol().color = 0x00000000;
+    blocks->symbol().style = style;
+    const QImage img = mView->draw();
+    int dark = 0, light = 0;
+    for (int x = 110; x < 190; ++x) {
+        for (int y = 10; y < 90; ++y) {
+            const QColor c = at(img, x, y);
+            if (c == Black) ++dark;
+            else if (c == White) ++light;
+        }
+    }
+    QCOMPARE(dark + light, 80 * 80);          // pattern in the colour over the background
+    const double share = double(dark) / (80 * 80);
+    QVERIFY2(share >= minShare && share <= maxShare, qPrintable(QString::number(share)));
+}
+
+void TestRender::highlightOrder()
+{
+    // The found block is drawn in red after the blocks layer: over the blocks, under the roads.
+    const Recordset found = mView->layers().item("blocks")->searchExpression("num = 3");
+    QCOMPARE(found.count(), 1);
+    QList<int> reported;
+    mView->setAfterLayerDraw([&](int index) {
+        reported.append(index);
+        if (index == 0) {
+            Symbol red;
+            red.color = 255;
+            mView->drawShape(found, red);
+        }
+    });
+    QImage img = mView->draw();
+    QCOMPARE(reported, (QList<int>{0, 1, 2}));
+    QCOMPARE(at(img, 25, 225), Red);
+    QCOMPARE(at(img, 175, 225), Red);
+    QCOMPARE(at(img, 10, 10), Pale);
+    // A highlight drawn after the roads lies over them.
+    const Recordset main = mView->layers().item("blocks")->searchExpression("num = 1");
+    mView->setAfterLayerDraw([&](int index) {
+        if (index == 1) {
+            Symbol red;
+            red.color = 255;
+            red.size = 3;
+            mView->drawShape(mView->layers().item("roads")->searchExpression("name = 'Main'"), red);
+        }
+    });
+    img = mView->draw();
+    QCOMPARE(at(img, 50, 150), Red);
+    Q_UNUSED(main);
+}
+
+void TestRender::redrawReusesPictures()
+{
+    // Redraws that change only the highlight, or a layer, give the same picture as a fresh draw.
+    MapLayer *blocks = mView->layers().item("blocks");
+    Recordset found = blocks->searchExpression("num = 1");
+    mView->setAfterLayerDraw([&](int index) {
+        if (index == 0) {
+            Symbol red;
+            red.color = 255;
+            mView->drawShape(found, red);
+        }
+    });
+    mView->draw();
+    QCOMPARE(at(mView->picture(), 10, 10), Red);
+    found = blocks->searchExpression("num = 2");
+    QImage img = mView->draw();
+    QCOMPARE(at(img, 10, 10), Pale);
+    QCOMPARE(at(img, 150, 50), Red);
+    QCOMPARE(at(img, 50, 150), Black);        // the roads above are still there
+    found = blocks->searchExpression("num = 99");
+    img = mView->draw();
+    QCOMPARE(at(img, 150, 50), Pale);
+    blocks->symbol().color = 0x00808080;      // a symbol changed in place is seen
+    img = mView->draw();
+    QCOMPARE(at(img, 150, 50), QColor(128, 128, 128));
+    mView->layers().item("roads")->setVisible(false);
+    QCOMPARE(at(mView->draw(), 50, 150), White);
+    mView->setExtent(Rectangle(100, 0, 400, 300));  // a new view
+    QCOMPARE(at(mView->draw(), 50, 50), QColor(128, 128, 128));
+}
+
+void TestRender::valueRenderer()
+{
+    auto vr = std::make_unique<ValueRenderer>();
+    vr->setField("per_map");
+    QVERIFY(vr->setValueCount(2));
+    vr->setValue(0, "301");
+    vr->setValue(1, "300");
+    MapLayer *blocks = mView->layers().item("blocks");
+    blocks->setRenderer(std::move(vr));
+    QImage img = mView->draw();
+    QCOMPARE(at(img, 10, 10), colorFromBgr(ValueRenderer::paletteColor(1)));   // per_map 300
+    QCOMPARE(at(img, 150, 50), colorFromBgr(ValueRenderer::paletteColor(0)));  // per_map 301
+    QCOMPARE(at(img, 25, 225), colorFromBgr(ValueRenderer::paletteColor(1)));
+    // A value of no class: the layer's symbol. Changing the renderer is seen at the next draw.
+    auto *attached = static_cast<ValueRenderer *>(blocks->renderer());
+    attached->setValue(0, "999");
+    img = mView->draw();
+    QCOMPARE(at(img, 150, 50), Pale);
+    blocks->removeRenderer();
+    QVERIFY(!blocks->renderer());
+    QCOMPARE(at(mView->draw(), 10, 10), Pale);
+}
+
+void TestRender::valueRendererEmptyMatchesZero()
+{
+    ValueRenderer vr;
+    QVERIFY(vr.setValueCount(3));
+    vr.setValue(0, "A");
+    vr.setValue(1, "0");      // the class entered for the empty text
+    vr.setValue(2, "0");      // a real "0" also entered as "0": the first class wins
+    QCOMPARE(vr.classOf("A"), 0);
+    QCOMPARE(vr.classOf(""), 1);
+    QCOMPARE(vr.classOf(QString()), 1);
+    QCOMPARE(vr.classOf("0"), 1);
+    QCOMPARE(vr.classOf("B"), -1);
+    // Drawn: the block whose zone is null takes the class "0".
+    auto r = std::make_unique<ValueRenderer>();
+    r->setField("zone");
+    r->setValueCount(2);
+    r->setValue(0, "A");
+    r->setValue(1, "0");
+    mView->layers().item("blocks")->setRenderer(std::move(r));
+    const QImage img = mView->draw();
+    QCOMPARE(at(img, 25, 225), colorFromBgr(ValueRenderer::paletteColor(1)));
+    QCOMPARE(at(img, 150, 50), Pale);         // zone B: no class
+}
+
+void TestRender::valueRendererCounts()
+{
+    ValueRenderer vr;
+    QCOMPARE(vr.valueCount(), 0);
+    QVERIFY(vr.setValueCount(32767));
+    QCOMPARE(vr.valueCount(), 32767);
+    QVERIFY(!vr.setValueCount(32768));
+    QVERIFY(!vr.setValueCount(-1));
+    QCOMPARE(vr.valueCount(), 32767);
+    QVERIFY(!vr.setValue(32767, "x"));
+    QCOMPARE(vr.value(40000), QString());
+    // The palette is fixed: neighbours differ, and the same index gives the same colour.
+    QCOMPARE(ValueRenderer::paletteColor(0), bgr(141, 211, 199));
+    for (int i = 0; i < 100; ++i) {
+        QVERIFY(ValueRenderer::paletteColor(i) != ValueRenderer::paletteColor(i + 1));
+        QCOMPARE(vr.symbol(i).color, ValueRenderer::paletteColor(i));
+    }
+}
+
+void TestRender::labelsOnly()
+{
+    auto lr = std::make_unique<LabelRenderer>();
+    lr->setField("otno");
+    lr->setDrawBackground(false);
+    lr->textSymbol(0).font.name = "DejaVu Sans";
+    lr->textSymbol(0).font.size = 14;
+    lr->textSymbol(0).color = 0x000000FF;
+    MapLayer *blocks = mView->layers().item("blocks");
+    blocks->setRenderer(std::move(lr));
+    mView->layers().item("roads")->setVisible(false);
+    mView->layers().item("poles")->setVisible(false);
+    const QImage img = mView->draw();
+    // No block fill anywhere, only red text.
+    auto redNear = [&](double x, double y, int r) {
+        int n = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const QColor c = at(img, x + dx, y + dy);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    ++n;
+            }
+        return n;
+    };
+    int pale = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            pale += QColor(img.pixel(x, y)) == Pale;
+    QCOMPARE(pale, 0);
+    QVERIFY(redNear(150, 50, 15) > 10);      // block 2, at its centre
+    QVERIFY(redNear(15, 50, 14) > 10);       // block 1: inside the ring, not in the hole
+    QCOMPARE(redNear(50, 50, 12), 0);
+    QCOMPARE(redNear(100, 225, 20), 0);      // block 3: on one of its parts, not between
+    QVERIFY(redNear(25, 225, 24) + redNear(175, 225, 24) > 10);
+}
+
+void TestRender::widgetSignalsEveryLayer()
+{
+    MapWidget map;
+    map.resize(300, 300);
+    auto a = layer("blocks.shp");
+    a->setVisible(false);
+    QVERIFY(map.layers().add(std::move(a)));
+    QVERIFY(map.layers().add(layer("roads.shp")));
+    QSignalSpy spy(&map, &MapWidget::afterLayerDraw);
+    map.setExtent(map.fullExtent());
+    QCOMPARE(spy.count(), 2);                 // hidden layers are reported too
+    QCOMPARE(spy.at(0).at(0).toInt(), 0);
+    QCOMPARE(spy.at(1).at(0).toInt(), 1);
+    map.refresh();
+    QCOMPARE(spy.count(), 4);
+}
+
+QTEST_MAIN(TestRender)
+#include "tst_render.moc"
