@@ -1,0 +1,393 @@
+#include "report/reportwindows.h"
+#include "shell/maintoolbar.h"
+#include "shell/mainwindow.h"
+#include "ui/messages.h"
+#include "windows.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace urbix;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void window();
+    void menuEntries_data();
+    void menuEntries();
+    void menuBarOrder();
+    void startCheckMarks();
+    void toolbarButtons_data();
+    void toolbarButtons();
+    void imageList();
+    void toolGroup_data();
+    void toolGroup();
+    void toolbarControls_data();
+    void toolbarControls();
+    void tabOrder();
+    void hiddenControls();
+    void layout_data();
+    void layout();
+
+private:
+    ScriptedMessages mMessages;
+    QPointer<MainWindow> mWindow;
+};
+
+void TestMainWindow::init()
+{
+    auto reports = std::make_unique<ReportWindows>(QStringLiteral("plan"), mMessages);
+    mWindow = new MainWindow(QStringLiteral("plan"), mMessages, std::move(reports));
+    mWindow->load();
+    mWindow->showAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+}
+
+void TestMainWindow::cleanup()
+{
+    deleteAllWindows();
+}
+
+void TestMainWindow::window()
+{
+    QCOMPARE(mWindow->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(mWindow->windowTitle(), QStringLiteral("ΣΧΕΔΙΟ ΠΟΛΗΣ ΚΑΛΑΜΙΝΘΗΣ"));
+    QVERIFY(mWindow->isMaximized());
+    // A title bar without a system menu or any of its buttons; sizable.
+    const Qt::WindowFlags flags = mWindow->windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                Qt::MSWindowsFixedSizeDialogHint})
+        QVERIFY(!flags.testFlag(hint));
+    QVERIFY(mWindow->minimumSize() != mWindow->maximumSize());
+}
+
+void TestMainWindow::menuEntries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("menu");  // empty: on the menu bar itself
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("checked");
+
+    QTest::newRow("mapleg") << "mapleg" << "" << 0 << "Χαρτογραφικά Στοιχεία" << false;
+    QTest::newRow("viewot") << "viewot" << "mapleg" << 0 << "Οικοδομικά τετράγωνα" << true;
+    QTest::newRow("viewoikodom") << "viewoikodom" << "mapleg" << 1 << "Πρασιές" << false;
+    QTest::newRow("viewotno") << "viewotno" << "mapleg" << 2
+                              << "Αριθμοί Οικοδομικών τετραγώνων" << false;
+    QTest::newRow("viewodoi") << "viewodoi" << "mapleg" << 3
+                              << "Ονοματολογία οδών - Χαρακτηριστικών Σημείων" << false;
+    QTest::newRow("rigma") << "rigma" << "mapleg" << 4 << "Ορια ρήγματος Αγ. Φιλύρας" << false;
+    QTest::newRow("trainmenu") << "trainmenu" << "mapleg" << 5 << "Σιδηροδρομική Γραμμή"
+                               << false;
+    QTest::newRow("thematic") << "thematic" << "" << 1 << "Θεματική Παρουσίαση" << false;
+    QTest::newRow("thematicnone") << "thematicnone" << "thematic" << 0
+                                  << "Χωρίς Θεματικη χαρτογράφηση" << true;
+    QTest::newRow("perview") << "perview" << "thematic" << 1 << "Περιοχές Ενταξης" << false;
+    QTest::newRow("farview") << "farview" << "thematic" << 2 << "Ζωνες Συντελεστή Δόμησης"
+                             << false;
+    QTest::newRow("artiovew") << "artiovew" << "thematic" << 3 << "Ζώνες Αρτιότητας" << false;
+    QTest::newRow("icosview") << "icosview" << "thematic" << 4
+                              << "Ζώνες Μεγιστου Επιτρεπόμενου Υψους" << false;
+    QTest::newRow("kalview") << "kalview" << "thematic" << 5 << "Ζώνες Κάλυψης" << false;
+    QTest::newRow("pyknoview") << "pyknoview" << "thematic" << 6
+                               << "Πυκνοδομημένο-Αραιοδομημένο" << false;
+    QTest::newRow("luview") << "luview" << "thematic" << 7 << "Χρήσεις Γης" << false;
+    QTest::newRow("PrintMap") << "PrintMap" << "" << 2 << "Εκτύπωση Χάρτη" << false;
+    QTest::newRow("Exit") << "Exit" << "" << 3 << "Εξοδος" << false;
+}
+
+void TestMainWindow::menuEntries()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, menu);
+    QFETCH(int, place);
+    QFETCH(QString, caption);
+    QFETCH(bool, checked);
+
+    QAction *action = mWindow->menuAction(name);
+    QVERIFY(action);
+    QCOMPARE(action->objectName(), name);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->isChecked(), checked);
+    QVERIFY(action->isEnabled());
+    QVERIFY(action->isVisible());
+
+    const QList<QAction *> siblings = menu.isEmpty() ? mWindow->menuBar()->actions()
+                                                     : mWindow->menuAction(menu)->menu()->actions();
+    QCOMPARE(siblings.indexOf(action), place);
+    // Only the two submenus open a menu; every other entry is a command.
+    const bool isSubmenu = name == QLatin1String("mapleg") || name == QLatin1String("thematic");
+    QCOMPARE(action->menu() != nullptr, isSubmenu);
+}
+
+void TestMainWindow::menuBarOrder()
+{
+    QStringList names;
+    for (QAction *a : mWindow->menuBar()->actions())
+        names.append(a->objectName());
+    QCOMPARE(names, (QStringList{"mapleg", "thematic", "PrintMap", "Exit"}));
+    QCOMPARE(mWindow->menuAction(QStringLiteral("mapleg"))->menu()->actions().size(), 6);
+    QCOMPARE(mWindow->menuAction(QStringLiteral("thematic"))->menu()->actions().size(), 8);
+}
+
+// Exactly two entries carry a check mark at start-up.
+void TestMainWindow::startCheckMarks()
+{
+    QStringList checked;
+    for (QAction *top : mWindow->menuBar()->actions()) {
+        QList<QAction *> all{top};
+        if (top->menu())
+            all += top->menu()->actions();
+        for (QAction *a : all) {
+            if (a->isChecked())
+                checked.append(a->text());
+        }
+    }
+    QCOMPARE(checked, (QStringList{"Οικοδομικά τετράγωνα", "Χωρίς Θεματικη χαρτογράφηση"}));
+}
+
+void TestMainWindow::toolbarButtons_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("place");  // left to right, the separator counted
+    QTest::addColumn<int>("image");  // in the image list, 1-based
+    QTest::addColumn<bool>("tool");
+
+    QTest::newRow("ZoomIn") << "ZoomIn" << 1 << 1 << true;
+    QTest::newRow("ZoomOut") << "ZoomOut" << 2 << 2 << true;
+    QTest::newRow("Pan") << "Pan" << 3 << 3 << true;
+    QTest::newRow("Find") << "Find" << 4 << 7 << true;
+    QTest::newRow("FullExtent") << "FullExtent" << 5 << 4 << false;
+    QTest::newRow("View") << "View" << 7 << 5 << false;
+}
+
+void TestMainWindow::toolbarButtons()
+{
+    QFETCH(QString, key);
+    QFETCH(int, place);
+    QFETCH(int, image);
+    QFETCH(bool, tool);
+
+    MainToolBar *bar = mWindow->toolBar();
+    QAction *action = mWindow->toolAction(key);
+    QVERIFY(action);
+    QCOMPARE(action->toolTip(), key);
+    QCOMPARE(action->isCheckable(), tool);
+    QCOMPARE(action->actionGroup() == mWindow->toolGroup(), tool);
+
+    QToolButton *button = bar->button(key);
+    QVERIFY(button);
+    QCOMPARE(button->defaultAction(), action);
+    QCOMPARE(button->size(), QSize(23, 22));
+    QVERIFY(bar->rect().contains(button->geometry()));
+
+    // Place: the buttons to the left of this one, with one gap for the separator before View.
+    int before = 0;
+    for (QAction *other : bar->actions())
+        before += bar->button(other->objectName())->x() < button->x();
+    QCOMPARE(before + 1 + (place == 7 ? 1 : 0), place);
+    if (place == 7) {
+        const int fullExtentRight = bar->button(QStringLiteral("FullExtent"))->geometry().right();
+        QVERIFY(button->x() > fullExtentRight + 1);
+    }
+
+    const QImage shown = action->icon().pixmap(16, 16).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = bar->imageList().at(image - 1).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown, expected);
+}
+
+void TestMainWindow::imageList()
+{
+    const QList<QPixmap> &images = mWindow->toolBar()->imageList();
+    QCOMPARE(images.size(), 7);
+    QList<QImage> seen;
+    for (const QPixmap &pixmap : images) {
+        QCOMPARE(pixmap.size(), QSize(16, 16));
+        const QImage image = pixmap.toImage();
+        int painted = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                painted += qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY(painted > 40);        // a drawing, not an empty square
+        QVERIFY(!seen.contains(image)); // each image differs from the others
+        seen.append(image);
+    }
+}
+
+void TestMainWindow::toolGroup_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("pressed");  // the tool left pressed; empty: none
+
+    QTest::newRow("none at start") << QStringList{} << "";
+    QTest::newRow("one tool") << QStringList{"ZoomIn"} << "ZoomIn";
+    QTest::newRow("another releases it") << QStringList{"ZoomIn", "Pan"} << "Pan";
+    QTest::newRow("pressed twice stays down") << QStringList{"Find", "Find"} << "Find";
+    QTest::newRow("all four") << QStringList{"Find", "Pan", "ZoomIn", "ZoomOut"} << "ZoomOut";
+    QTest::newRow("FullExtent keeps the tool") << QStringList{"Pan", "FullExtent"} << "Pan";
+    QTest::newRow("View keeps the tool") << QStringList{"Find", "View", "View"} << "Find";
+    QTest::newRow("plain buttons alone") << QStringList{"FullExtent", "View"} << "";
+}
+
+void TestMainWindow::toolGroup()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, pressed);
+
+    MainToolBar *bar = mWindow->toolBar();
+    QSignalSpy clicked(bar, &MainToolBar::buttonClicked);
+    for (const QString &key : clicks)
+        QTest::mouseClick(bar->button(key), Qt::LeftButton);
+
+    QCOMPARE(clicked.count(), clicks.size());
+    for (int i = 0; i < clicks.size(); ++i)
+        QCOMPARE(clicked.at(i).at(0).toString(), clicks.at(i));
+
+    QAction *checked = mWindow->toolGroup()->checkedAction();
+    QCOMPARE(checked ? checked->objectName() : QString(), pressed);
+    for (const QString &key : {QStringLiteral("ZoomIn"), QStringLiteral("ZoomOut"),
+                               QStringLiteral("Pan"), QStringLiteral("Find")}) {
+        QCOMPARE(mWindow->toolAction(key)->isChecked(), key == pressed);
+        QCOMPARE(bar->button(key)->isDown() || bar->button(key)->isChecked(), key == pressed);
+    }
+    QVERIFY(!bar->button(QStringLiteral("FullExtent"))->isChecked());
+    QVERIFY(!bar->button(QStringLiteral("View"))->isChecked());
+}
+
+void TestMainWindow::toolbarControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("left");   // pixels from the toolbar's left edge
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Combo1") << "Combo1" << 165 << 266 << "Επιλέξτε Περιοχή";
+    QTest::newRow("Text1") << "Text1" << 435 << 20 << "ΟΤ:";
+    QTest::newRow("otsearch") << "otsearch" << 454 << 57 << "";
+    QTest::newRow("searchot") << "searchot" << 514 << 73 << "Αναζήτηση";
+    QTest::newRow("txt_datadate") << "txt_datadate" << 602 << 142 << "Ενημέρωση : ";
+}
+
+// The controls keep their places inside the toolbar whatever the window's size.
+void TestMainWindow::toolbarControls()
+{
+    QFETCH(QString, name);
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+
+    MainToolBar *bar = mWindow->toolBar();
+    auto *w = bar->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget(), bar);
+    for (const QSize &size : {QSize(1200, 900), QSize(760, 600), QSize(1600, 1000)}) {
+        mWindow->showNormal();
+        mWindow->resize(size);
+        QCOMPARE(w->x(), left);
+        QCOMPARE(w->width(), width);
+        QVERIFY(w->y() >= 0 && w->geometry().bottom() < bar->height());
+    }
+
+    if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        QCOMPARE(combo->currentText(), text);
+        QVERIFY(combo->isEditable());
+        QCOMPARE(combo->count(), 0);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        QCOMPARE(edit->text(), text);
+    } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+        QCOMPARE(button->text(), text);
+    } else {
+        QFAIL("unexpected control kind");
+    }
+    QCOMPARE(bar->blockCaption()->isReadOnly(), true);
+}
+
+void TestMainWindow::tabOrder()
+{
+    mWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mWindow));
+    MainToolBar *bar = mWindow->toolBar();
+    bar->regionCombo()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), bar->regionCombo());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), bar->blockNumber());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), bar->searchButton());
+
+    // The caption box and the date box are never reached by Tab.
+    for (QWidget *w : {static_cast<QWidget *>(bar->blockCaption()),
+                       static_cast<QWidget *>(bar->dateBox())})
+        QVERIFY(!(w->focusPolicy() & Qt::TabFocus));
+}
+
+void TestMainWindow::hiddenControls()
+{
+    QListWidget *codes = mWindow->regionCodes();
+    QCOMPARE(codes->objectName(), QStringLiteral("List1"));
+    QVERIFY(codes->isHidden());
+    QCOMPARE(codes->count(), 0);
+
+    QCOMPARE(mWindow->tipTimer()->objectName(), QStringLiteral("tmrToolTip"));
+    QVERIFY(!mWindow->tipTimer()->isActive());
+
+    QWidget *tip = mWindow->tipBox();
+    QCOMPARE(tip->objectName(), QStringLiteral("picToolTip"));
+    QVERIFY(tip->isHidden());
+    QCOMPARE(tip->height(), 19);
+    QCOMPARE(mWindow->tipLabel()->objectName(), QStringLiteral("lblToolTip"));
+    QCOMPARE(mWindow->tipLabel()->parentWidget(), tip);
+
+    // The tip lies over the map, which lies over nothing.
+    QWidget *map = mWindow->map();
+    QCOMPARE(map->objectName(), QStringLiteral("Map1"));
+    const QObjectList order = mWindow->clientArea()->children();
+    QVERIFY(order.indexOf(tip) > order.indexOf(map));
+}
+
+void TestMainWindow::layout_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("map");
+
+    QTest::newRow("design size") << QSize(753, 567) << QRect(0, 28, 753, 539);
+    QTest::newRow("1024 wide") << QSize(1024, 700) << QRect(0, 28, 1024, 672);
+    QTest::newRow("toolbar only") << QSize(500, 28) << QRect(0, 28, 500, 0);
+    QTest::newRow("lower than the toolbar") << QSize(500, 10) << QRect(0, 28, 500, 0);
+    QTest::newRow("beyond 16 bits") << QSize(3000, 2500) << QRect(0, 28, 3000, 2472);
+}
+
+// The map fills the client area below the toolbar; the toolbar spans the width.
+void TestMainWindow::layout()
+{
+    QFETCH(QSize, client);
+    QFETCH(QRect, map);
+
+    mWindow->clientArea()->resize(client);
+    QCOMPARE(mWindow->map()->geometry(), map);
+    QCOMPARE(mWindow->toolBar()->geometry(), QRect(0, 0, client.width(), 28));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
