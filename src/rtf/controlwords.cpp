@@ -227,6 +227,10 @@ void Parser::controlWord(Kw kw, const Token &t)
     case Kw::Zwnj: emitChar(0x200C); break;
     case Kw::LtrMark: emitChar(0x200E); break;
     case Kw::RtlMark: emitChar(0x200F); break;
+    case Kw::Chftn:
+        // The reference mark of a footnote; the footnote itself is not shown.
+        emitString(QString::number(++mFootnotes));
+        break;
 
     // paragraphs
     case Kw::Pard: s.para = ParaProps(); break;

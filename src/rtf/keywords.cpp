@@ -53,7 +53,7 @@ const Map &keywordMap()
             {"enspace", Kw::EnSpace}, {"qmspace", Kw::QmSpace}, {"bullet", Kw::Bullet},
             {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote}, {"ldblquote", Kw::LDblQuote},
             {"rdblquote", Kw::RDblQuote}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj},
-            {"ltrmark", Kw::LtrMark}, {"rtlmark", Kw::RtlMark},
+            {"ltrmark", Kw::LtrMark}, {"rtlmark", Kw::RtlMark}, {"chftn", Kw::Chftn},
 
             {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
             {"qd", Kw::Qj}, {"li", Kw::Li}, {"lin", Kw::Li}, {"ri", Kw::Ri}, {"rin", Kw::Ri},

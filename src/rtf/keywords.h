@@ -22,7 +22,7 @@ enum class Kw : quint8 {
     NoSuperSub, V, Deleted, Caps, SCaps, F, Fs, Cf, Cb, Highlight, U, Uc,
     // special characters
     Par, Line, Tab, Page, EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote,
-    LDblQuote, RDblQuote, Zwj, Zwnj, LtrMark, RtlMark,
+    LDblQuote, RDblQuote, Zwj, Zwnj, LtrMark, RtlMark, Chftn,
     // paragraphs
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, PageBb, Tx, Tqr, Tqc, Tqdec, OutlineLevel,
     InTbl, Itap,

@@ -125,6 +125,7 @@ private:
 
     Page mPage;
     int mSections = 0;
+    int mFootnotes = 0;
     bool mSectionPending = false;
     bool mSectionNewPage = true;
 

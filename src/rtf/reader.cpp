@@ -80,6 +80,13 @@ void appendTable(QTextTable *table, QString &out)
 void appendFrame(QTextFrame *frame, QString &out)
 {
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (it == frame->begin() && it.currentBlock().isValid() && it.currentBlock().length() == 1) {
+            // QTextDocument cannot begin a frame with a table: it keeps an empty block before it.
+            auto next = it;
+            ++next;
+            if (!next.atEnd() && qobject_cast<QTextTable *>(next.currentFrame()))
+                continue;
+        }
         if (QTextFrame *child = it.currentFrame()) {
             if (auto *table = qobject_cast<QTextTable *>(child))
                 appendTable(table, out);
