@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin
             mdbtools mdbtools-dev libboost-dev fonts-liberation fonts-dejavu-core)
-run_pkgs=(xvfb xauth imagemagick)
+run_pkgs=(xvfb xauth imagemagick xdotool)
 test_pkgs=(xvfb xauth poppler-utils unrtf)
 
 case "${1:-build}" in

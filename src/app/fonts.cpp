@@ -1,5 +1,6 @@
 #include "app/fonts.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QStringList>
 
@@ -14,6 +15,11 @@ void installGreekFonts()
     QFont::insertSubstitutions(QStringLiteral("Arial Greek"), arialTwin);
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+
+    // Controls without a font of their own use the windows' default, which has Greek.
+    QFont standard(QStringLiteral("MS Sans Serif"));
+    standard.setPointSizeF(8.25);
+    QApplication::setFont(standard);
 }
 
 } // namespace urbix
