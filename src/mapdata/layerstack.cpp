@@ -1,0 +1,170 @@
+#include "mapdata/layerstack.h"
+
+#include "map/layers.h"
+#include "map/maplayer.h"
+#include "map/mapwidget.h"
+#include "map/renderers.h"
+#include "mapdata/datafiles.h"
+#include "mapdata/layertable.h"
+#include "mapdata/planningdb.h"
+#include "mapdata/regions.h"
+#include "ui/messages.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include <utility>
+
+namespace urbix {
+
+KeptLayer::KeptLayer(KeptLayer &&other) noexcept
+    : mLayer(std::exchange(other.mLayer, nullptr))
+    , mOwned(std::move(other.mOwned))
+{
+}
+
+KeptLayer &KeptLayer::operator=(KeptLayer &&other) noexcept
+{
+    if (this != &other) {
+        mLayer = std::exchange(other.mLayer, nullptr);
+        mOwned = std::move(other.mOwned);
+    }
+    return *this;
+}
+
+KeptLayer KeptLayer::inMap(mapkit::MapLayer *layer)
+{
+    KeptLayer k;
+    k.mLayer = layer;
+    return k;
+}
+
+KeptLayer KeptLayer::owned(std::unique_ptr<mapkit::MapLayer> layer)
+{
+    KeptLayer k;
+    k.mLayer = layer.get();
+    k.mOwned = std::move(layer);
+    return k;
+}
+
+QString layerRefusedMessage(const QString &layerName)
+{
+    return QStringLiteral("Error adding MapLayer ") + layerName;
+}
+
+void attachBlockNumberLabels(mapkit::MapLayer &layer)
+{
+    auto labels = std::make_unique<mapkit::LabelRenderer>();
+    labels->setField(QStringLiteral("otno"));
+    labels->setDrawBackground(false);
+    mapkit::Font font;
+    font.name = QStringLiteral("Arial");
+    font.size = 8;
+    labels->textSymbol(0).font = font;
+    layer.setRenderer(std::move(labels));
+}
+
+namespace {
+
+// The map names a layer after its file. A file found under another case (OT.SHP) would give
+// another name, so such a layer is given the name its row expects.
+void nameLayer(mapkit::MapLayer &layer, const LayerRow &row)
+{
+    const QString name = QString::fromLatin1(row.name);
+    if (!row.nameFromFile || layer.name() != name)
+        layer.setName(name);
+}
+
+} // namespace
+
+KeptLayer buildLayers(mapkit::Layers &layers, const QString &dataFolder, Messages &messages,
+                      const LayerAdder &add)
+{
+    const auto table = layerTable();
+    KeptLayer regions;
+    for (int i = 0; i < int(table.size()); ++i) {
+        const LayerRow &row = table[size_t(i)];
+        auto layer = std::make_unique<mapkit::MapLayer>();
+        const QString path = dataFilePath(dataFolder, QString::fromLatin1(row.file));
+        const bool valid = layer->setFile(path);
+        if (valid) {
+            if (i != kBlockNumberRow)
+                layer->symbol().color = row.color;
+            if (row.lineWidth > 0)
+                layer->symbol().size = row.lineWidth;
+            nameLayer(*layer, row);
+            if (row.setVisible)
+                layer->setVisible(row.visible);
+        }
+
+        bool added = false;
+        mapkit::MapLayer *raw = layer.get();
+        if (valid) {
+            const QString name = layer->name();
+            added = add ? add(layer) : layers.add(layer);
+            if (!added)
+                messages.inform(layerRefusedMessage(name));
+        }
+        if (added && i == kBlockNumberRow) {
+            attachBlockNumberLabels(*raw);
+            raw->symbol().color = kBlockNumberColor;
+        }
+        if (i == kRegionsRow)
+            regions = added ? KeptLayer::inMap(raw) : KeptLayer::owned(std::move(layer));
+    }
+    return regions;
+}
+
+QString updateDateFailedMessage()
+{
+    return QStringLiteral("Η ημερομηνία ενημέρωσης δεν διαβάστηκε από το αρχείο ")
+        + QString::fromLatin1(kPlanningDatabaseName) + QLatin1Char('.');
+}
+
+void fillRegionLists(QComboBox *names, QListWidget *codes)
+{
+    const auto regions = planningRegions();
+    if (names) {
+        // A combo box chooses its first entry when it gets one; the chooser must not, and the
+        // filling is no choice of the user's, so nothing hears of it.
+        const QSignalBlocker quiet(names);
+        const bool noneChosen = names->currentIndex() < 0;
+        const QString text = names->currentText();
+        for (const PlanningRegion &r : regions)
+            names->addItem(r.displayName());
+        if (noneChosen) {
+            names->setCurrentIndex(-1);
+            if (names->isEditable())
+                names->setEditText(text);
+        }
+    }
+    if (codes) {
+        for (const PlanningRegion &r : regions)
+            codes->addItem(r.codeText());
+    }
+}
+
+KeptLayer loadLayerStack(const LayerStackTargets &t)
+{
+    Q_ASSERT(t.map && t.messages);
+    showUpdateDate(t.dateBox, t.dataFolder, *t.messages);
+
+    KeptLayer regions = buildLayers(t.map->layers(), t.dataFolder, *t.messages, t.add);
+    if (t.bindMapTip)
+        t.bindMapTip(regions);
+
+    fillRegionLists(t.regionNames, t.regionCodes);
+
+    // A window not yet shown is drawn when it first paints; drawing now, at a size it will not
+    // have, would only slow the start.
+    const mapkit::Rectangle full = t.map->fullExtent();
+    if (t.map->isVisible())
+        t.map->setExtent(full);
+    else
+        t.map->view().setExtent(full);
+    return regions;
+}
+
+} // namespace urbix
