@@ -151,9 +151,9 @@ void EntryScreen::showCentred()
     mEnterButton->setFocus();
 }
 
-bool EntryScreen::isEnterKey(int key, const QString &text)
+bool EntryScreen::isEnterKey(int key, const QString &text, Qt::KeyboardModifiers modifiers)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
         return false;
     // Delete carries a control character on some systems but types nothing.
     return key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Delete;
@@ -164,7 +164,7 @@ bool EntryScreen::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (isEnterKey(key->key(), key->text())) {
+        if (isEnterKey(key->key(), key->text(), key->modifiers())) {
             enterMainWindow();
             return true;
         }

@@ -34,8 +34,8 @@ public:
     bool hasEntered() const { return mEntered; }
 
     // Whether a key press opens the main window: it must produce a character, and Tab only
-    // moves the focus.
-    static bool isEnterKey(int key, const QString &text);
+    // moves the focus. Alt and Meta combinations are commands, not characters.
+    static bool isEnterKey(int key, const QString &text, Qt::KeyboardModifiers modifiers);
 
     QFrame *frame() const { return mFrame; }                  // Frame1
     QLabel *productName() const { return mProductName; }      // lblProductName

@@ -132,6 +132,9 @@ void TestEntryScreen::keys_data()
     QTest::newRow("tab") << int(Qt::Key_Tab) << "\t" << 0 << false;
     QTest::newRow("back tab") << int(Qt::Key_Backtab) << "" << int(Qt::ShiftModifier) << false;
     QTest::newRow("delete") << int(Qt::Key_Delete) << "\x7f" << 0 << false;
+    QTest::newRow("control letter") << int(Qt::Key_C) << "\x03" << int(Qt::ControlModifier)
+                                    << true;
+    QTest::newRow("alt letter") << int(Qt::Key_A) << "a" << int(Qt::AltModifier) << false;
 }
 
 // Keys go to the button, which holds the focus; the screen sees them first.

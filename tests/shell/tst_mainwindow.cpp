@@ -78,6 +78,12 @@ void TestMainWindow::window()
                                 Qt::MSWindowsFixedSizeDialogHint})
         QVERIFY(!flags.testFlag(hint));
     QVERIFY(mWindow->minimumSize() != mWindow->maximumSize());
+
+    // Maximised, the toolbar spans the width and the map fills everything below it.
+    const QRect client = mWindow->clientArea()->rect();
+    QVERIFY(client.width() > 753);
+    QCOMPARE(mWindow->toolBar()->geometry(), QRect(0, 0, client.width(), 28));
+    QCOMPARE(mWindow->map()->geometry(), QRect(0, 28, client.width(), client.height() - 28));
 }
 
 void TestMainWindow::menuEntries_data()
