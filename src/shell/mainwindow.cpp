@@ -21,6 +21,18 @@ namespace {
 constexpr int kClientWidthTwips = 11295;
 constexpr int kClientHeightTwips = 8505;
 constexpr int kTipHeightTwips = 285;
+
+// Holds the report windows as a child object: children go after the window itself, so the
+// printable copy is unloaded after the main window, as Exit unloads them.
+class ReportWindowsOwner : public QObject
+{
+public:
+    ReportWindowsOwner(std::unique_ptr<ReportWindows> reports, QObject *parent)
+        : QObject(parent), mReports(std::move(reports)) {}
+
+private:
+    std::unique_ptr<ReportWindows> mReports;
+};
 } // namespace
 
 MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
@@ -28,8 +40,10 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , mDataFolder(dataFolder)
     , mMessages(messages)
-    , mReports(std::move(reports))
+    , mReports(reports.get())
 {
+    if (reports)
+        new ReportWindowsOwner(std::move(reports), this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ΣΧΕΔΙΟ ΠΟΛΗΣ ΚΑΛΑΜΙΝΘΗΣ"));
     setAttribute(Qt::WA_DeleteOnClose);

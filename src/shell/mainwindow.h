@@ -39,7 +39,7 @@ public:
 
     const QString &dataFolder() const { return mDataFolder; }
     Messages &messages() const { return mMessages; }
-    ReportWindows *reports() const { return mReports.get(); }
+    ReportWindows *reports() const { return mReports; }
 
     // The load step, run once before the window is first shown.
     void load();
@@ -77,7 +77,7 @@ private:
 
     QString mDataFolder;
     Messages &mMessages;
-    std::unique_ptr<ReportWindows> mReports;
+    ReportWindows *mReports = nullptr;  // owned by a child object, see the constructor
     QHash<QString, QAction *> mMenuActions;
     MainToolBar *mToolBar = nullptr;
     QWidget *mMap = nullptr;

@@ -54,8 +54,9 @@ private:
     QWidget *mParent;
 };
 
-// The stand-in for tests: records every request and answers from a script. With the script
-// used up, a question gets its default button, so a test never waits on a box.
+// The stand-in for tests: records every request and answers from a script, one scripted
+// button per box. With the script used up, or where the scripted button is not on the box,
+// the box's default button answers, so a test never waits on a box.
 class ScriptedMessages : public Messages
 {
 public:

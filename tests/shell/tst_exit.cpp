@@ -92,8 +92,12 @@ void TestExit::closing()
     QCOMPARE(quits, 1);
     // The terms dialog and the land-use window go first, while the main window is still there.
     QCOMPARE(beforeMainClosed, (QStringList{"Dialog", "luform"}));
-    QVERIFY(unloaded.contains(QStringLiteral("Form1")));
-    QVERIFY(unloaded.contains(QStringLiteral("formpreview")));
+    QStringList windows;
+    for (const QString &name : unloaded) {
+        if (QStringList{"Dialog", "luform", "Form1", "formpreview"}.contains(name))
+            windows.append(name);
+    }
+    QCOMPARE(windows, (QStringList{"Dialog", "luform", "Form1", "formpreview"}));
 }
 
 void TestExit::entryScreenClosedFirst()
