@@ -24,8 +24,19 @@ const CharsetSuffix kSuffixes[] = {
 
 } // namespace
 
+namespace {
+
+// The document is its first group; what comes before it (a byte-order mark, blank lines) is not.
+QByteArrayView fromFirstGroup(QByteArrayView data)
+{
+    const qsizetype start = data.indexOf('{');
+    return start < 0 ? QByteArrayView() : data.sliced(start);
+}
+
+} // namespace
+
 Parser::Parser(QByteArrayView data, QTextDocument *doc)
-    : mLexer(data), mBuilder(doc, mTables)
+    : mLexer(fromFirstGroup(data)), mBuilder(doc, mTables)
 {
     mStack.reserve(64);
     mStack.emplace_back();
