@@ -13,6 +13,16 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
+// Greek capitals are written without accents.
+QString capitals(const QString &text)
+{
+    QString s = text.toUpper();
+    static const char16_t from[] = u"ΆΈΉΊΌΎΏ", to[] = u"ΑΕΗΙΟΥΩ";
+    for (int i = 0; i < 7; ++i)
+        s.replace(QChar(from[i]), QChar(to[i]));
+    return s;
+}
+
 // One paragraph's text as RTF: ASCII as is, Greek as \'xx bytes of Windows-1253.
 QByteArray rtfText(const QString &text)
 {
@@ -91,7 +101,7 @@ QByteArray documentFor(const LandUse &lu)
     const QString name = u(lu.name), decree = u(lu.decree);
     RtfDocument doc;
     doc.title(u("ΑΝΑΛΥΤΙΚΟΙ ΟΡΟΙ ΧΡΗΣΕΩΝ ΓΗΣ"));
-    doc.title(name.toUpper() + u(" (") + decree + u(")"));
+    doc.title(capitals(name) + u(" (") + decree + u(")"));
     doc.heading(u("Άρθρο 1 - Πεδίο εφαρμογής"));
     doc.paragraph(u("Οι διατάξεις της παρούσας απόφασης εφαρμόζονται στα οικοδομικά τετράγωνα του "
                     "εγκεκριμένου σχεδίου πόλεως που χαρακτηρίζονται ως περιοχές «") + name

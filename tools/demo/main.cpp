@@ -16,6 +16,7 @@
 #include <gdal_priv.h>
 
 #include <cstdio>
+#include <thread>
 
 int main(int argc, char **argv)
 {
@@ -71,18 +72,23 @@ int main(int argc, char **argv)
     const demo::Town town = demo::buildTown({blocks, seed});
     const qint64 tTown = timer.elapsed();
 
+    // The database and the shapefiles are written at the same time.
+    QString dbError;
+    bool dbOk = false;
+    qint64 tDb = 0;
+    std::thread dbThread([&] {
+        dbOk = demo::writePlanDatabase(town, QDir(out).filePath(QStringLiteral("urbixdb.mdb")), jet, &dbError);
+        tDb = timer.elapsed();
+    });
     QString error;
     demo::LayerCounts counts;
-    if (!demo::writePlanLayers(town, out, seed, text, &counts, &error)) {
-        std::fprintf(stderr, "urbix-demo-plan: %s\n", qPrintable(error));
-        return 1;
-    }
+    const bool layersOk = demo::writePlanLayers(town, out, seed, text, &counts, &error);
     const qint64 tLayers = timer.elapsed();
-    if (!demo::writePlanDatabase(town, QDir(out).filePath(QStringLiteral("urbixdb.mdb")), jet, &error)) {
-        std::fprintf(stderr, "urbix-demo-plan: %s\n", qPrintable(error));
+    dbThread.join();
+    if (!layersOk || !dbOk) {
+        std::fprintf(stderr, "urbix-demo-plan: %s\n", qPrintable(layersOk ? dbError : error));
         return 1;
     }
-    const qint64 tDb = timer.elapsed();
     if (!demo::writeLandUseDocuments(out, &error)) {
         std::fprintf(stderr, "urbix-demo-plan: %s\n", qPrintable(error));
         return 1;
@@ -92,8 +98,8 @@ int main(int argc, char **argv)
                     town.blocks.size());
         for (const auto &[name, n] : counts)
             std::printf("  %-8s %zu features\n", qPrintable(name), n);
-        std::printf("  town %lld ms, shapefiles %lld ms, database %lld ms, total %lld ms\n",
-                    tTown, tLayers - tTown, tDb - tLayers, timer.elapsed());
+        std::printf("  town %lld ms, then shapefiles %lld ms and database %lld ms side by side, total %lld ms\n",
+                    tTown, tLayers - tTown, tDb - tTown, timer.elapsed());
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 #endif
 
 #include <cstdio>
+#include <map>
+#include <tuple>
 
 namespace demo {
 

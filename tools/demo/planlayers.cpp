@@ -5,6 +5,8 @@
 #include "terms.h"
 
 #include <cmath>
+#include <functional>
+#include <thread>
 
 namespace demo {
 
@@ -12,15 +14,17 @@ namespace {
 
 using F = FieldKind;
 
-bool finish(ShapeWriter &w, LayerCounts *counts, QString *error)
+struct LayerResult
 {
-    const std::size_t n = w.count();
-    const bool ok = w.close();
-    if (!ok && error && error->isEmpty())
-        *error = w.errorString();
-    if (counts)
-        counts->push_back({QString(), n});
-    return ok;
+    std::size_t count = 0;
+    QString error;
+};
+
+void finish(ShapeWriter &w, LayerResult &result)
+{
+    result.count = w.count();
+    if (!w.close())
+        result.error = w.errorString();
 }
 
 // Text as outlines, shrunk to fit the room it has.
@@ -40,47 +44,46 @@ std::vector<Polygon> labelOutline(VectorText &text, const Label &l)
 bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed, VectorText &text,
                      LayerCounts *counts, QString *error)
 {
-    bool ok = true;
-    auto named = [&](const char *name) {
-        if (counts && !counts->empty() && counts->back().first.isEmpty())
-            counts->back().first = QString::fromLatin1(name);
-    };
-    const std::vector<FieldSpec> idOnly{{"ID", F::Integer, 10}};
+    // Every label's letters are outlined once here, so that the writers below only read them.
+    for (const Label &l : town.streetNames)
+        text.prepare(l.text);
+    for (const Label &l : town.landmarks)
+        text.prepare(l.text);
 
-    {
+    // The layers are independent files: write them side by side.
+    std::vector<std::pair<const char *, std::function<void(LayerResult &)>>> tasks;
+    const std::vector<FieldSpec> idOnly{{"ID", F::Integer, 9}};
+
+    tasks.push_back({"akto", [&](LayerResult &result) {
         ShapeWriter w(folder, "akto", ShapeKind::Line, idOnly);
         w.setInt(0, 1);
         w.addLine(town.coast);
-        ok = finish(w, counts, error) && ok;
-        named("akto");
-    }
-    {
+        finish(w, result);
+    }});
+    tasks.push_back({"land", [&](LayerResult &result) {
         ShapeWriter w(folder, "land", ShapeKind::Polygon, idOnly);
         w.setInt(0, 1);
         w.addRing(town.land);
-        ok = finish(w, counts, error) && ok;
-        named("land");
-    }
-    {
+        finish(w, result);
+    }});
+    tasks.push_back({"sea", [&](LayerResult &result) {
         ShapeWriter w(folder, "sea", ShapeKind::Polygon, idOnly);
         w.setInt(0, 1);
         w.addRing(town.sea);
-        ok = finish(w, counts, error) && ok;
-        named("sea");
-    }
-    {
-        ShapeWriter w(folder, "kx", ShapeKind::Polygon, {{"ID", F::Integer, 10}, {"EIDOS", F::Text, 30}});
+        finish(w, result);
+    }});
+    tasks.push_back({"kx", [&](LayerResult &result) {
+        ShapeWriter w(folder, "kx", ShapeKind::Polygon, {{"ID", F::Integer, 9}, {"EIDOS", F::Text, 30}});
         for (std::size_t i = 0; i < town.kx.size(); ++i) {
             w.setInt(0, int(i + 1));
             w.setText(1, QString::fromUtf8("ΚΟΙΝΟΧΡΗΣΤΟΣ ΧΩΡΟΣ"));
             w.addRing(town.kx[i]);
         }
-        ok = finish(w, counts, error) && ok;
-        named("kx");
-    }
-    {
+        finish(w, result);
+    }});
+    tasks.push_back({"ot", [&](LayerResult &result) {
         ShapeWriter w(folder, "ot", ShapeKind::Polygon,
-                      {{"otcn_id", F::Integer, 10}, {"otno", F::Text, 10}, {"per_map", F::Text, 3},
+                      {{"otcn_id", F::Integer, 9}, {"otno", F::Text, 10}, {"per_map", F::Text, 3},
                        {"area", F::Real, 14, 2}, {"far_map", F::Text, 10}, {"artio_map", F::Text, 10},
                        {"ipsos_map", F::Text, 10}, {"cover_map", F::Text, 10}, {"pykno_map", F::Text, 20},
                        {"lu_map", F::Text, 10}});
@@ -99,92 +102,99 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
             w.setText(9, z.lu);
             w.addRing(b.ring);
         }
-        ok = finish(w, counts, error) && ok;
-        named("ot");
-    }
-    {
-        ShapeWriter w(folder, "oikodom", ShapeKind::Polygon, {{"otcn_id", F::Integer, 10}});
+        finish(w, result);
+    }});
+    tasks.push_back({"oikodom", [&](LayerResult &result) {
+        ShapeWriter w(folder, "oikodom", ShapeKind::Polygon, {{"otcn_id", F::Integer, 9}});
         for (const Block &b : town.blocks) {
             for (const Ring &r : frontGardens(b)) {
                 w.setInt(0, b.id);
                 w.addRing(r);
             }
         }
-        ok = finish(w, counts, error) && ok;
-        named("oikodom");
-    }
-    {
-        ShapeWriter w(folder, "odoi", ShapeKind::Polygon, {{"ID", F::Integer, 10}, {"ONOMA", F::Text, 50}});
+        finish(w, result);
+    }});
+    tasks.push_back({"odoi", [&](LayerResult &result) {
+        ShapeWriter w(folder, "odoi", ShapeKind::Polygon, {{"ID", F::Integer, 9}, {"ONOMA", F::Text, 50}});
         for (std::size_t i = 0; i < town.streetNames.size(); ++i) {
             w.setInt(0, int(i + 1));
             w.setText(1, town.streetNames[i].text);
             w.addPolygons(labelOutline(text, town.streetNames[i]));
         }
-        ok = finish(w, counts, error) && ok;
-        named("odoi");
-    }
-    {
-        ShapeWriter w(folder, "train", ShapeKind::Line, {{"ID", F::Integer, 10}, {"EIDOS", F::Text, 20}});
+        finish(w, result);
+    }});
+    tasks.push_back({"train", [&](LayerResult &result) {
+        ShapeWriter w(folder, "train", ShapeKind::Line, {{"ID", F::Integer, 9}, {"EIDOS", F::Text, 20}});
         w.setInt(0, 1);
         w.setText(1, QString::fromUtf8("ΓΡΑΜΜΗ"));
         w.addLine(town.rail);
         w.setInt(0, 2);
         w.setText(1, QString::fromUtf8("ΤΡΑΒΕΡΣΕΣ"));
         w.addLines(town.railTies);
-        ok = finish(w, counts, error) && ok;
-        named("train");
-    }
-    {
-        ShapeWriter w(folder, "detail", ShapeKind::Line, {{"otcn_id", F::Integer, 10}});
+        finish(w, result);
+    }});
+    tasks.push_back({"detail", [&](LayerResult &result) {
+        ShapeWriter w(folder, "detail", ShapeKind::Line, {{"otcn_id", F::Integer, 9}});
         for (const Block &b : town.blocks) {
             w.setInt(0, b.id);
             w.addLines(plotLines(b, seed));
         }
-        ok = finish(w, counts, error) && ok;
-        named("detail");
-    }
-    {
-        ShapeWriter w(folder, "rigma", ShapeKind::Line, {{"ID", F::Integer, 10}, {"ORIO", F::Text, 30}});
+        finish(w, result);
+    }});
+    tasks.push_back({"rigma", [&](LayerResult &result) {
+        ShapeWriter w(folder, "rigma", ShapeKind::Line, {{"ID", F::Integer, 9}, {"ORIO", F::Text, 30}});
         for (int k = 0; k < 2; ++k) {
             w.setInt(0, k + 1);
             w.setText(1, QString::fromUtf8(k == 0 ? "ΝΟΤΙΟ ΟΡΙΟ ΡΗΓΜΑΤΟΣ" : "ΒΟΡΕΙΟ ΟΡΙΟ ΡΗΓΜΑΤΟΣ"));
             w.addLine(town.fault[std::size_t(k)]);
         }
-        ok = finish(w, counts, error) && ok;
-        named("rigma");
-    }
-    {
+        finish(w, result);
+    }});
+    tasks.push_back({"notes", [&](LayerResult &result) {
         // Like many plans drawn on Greek Windows systems: Windows-1253 text, nothing declared.
-        ShapeWriter w(folder, "notes", ShapeKind::Polygon, {{"ID", F::Integer, 10}, {"ONOMA", F::Text, 50}},
+        ShapeWriter w(folder, "notes", ShapeKind::Polygon, {{"ID", F::Integer, 9}, {"ONOMA", F::Text, 50}},
                       TextEncoding::Cp1253Undeclared);
         for (std::size_t i = 0; i < town.landmarks.size(); ++i) {
             w.setInt(0, int(i + 1));
             w.setText(1, town.landmarks[i].text);
             w.addPolygons(labelOutline(text, town.landmarks[i]));
         }
-        ok = finish(w, counts, error) && ok;
-        named("notes");
-    }
-    {
-        ShapeWriter w(folder, "ottxt", ShapeKind::Point, {{"otcn_id", F::Integer, 10}, {"otno", F::Text, 10}});
+        finish(w, result);
+    }});
+    tasks.push_back({"ottxt", [&](LayerResult &result) {
+        ShapeWriter w(folder, "ottxt", ShapeKind::Point, {{"otcn_id", F::Integer, 9}, {"otno", F::Text, 10}});
         for (const Block &b : town.blocks) {
             w.setInt(0, b.id);
             w.setText(1, QString::number(b.otno));
             w.addPoint(b.frame.origin);
         }
-        ok = finish(w, counts, error) && ok;
-        named("ottxt");
-    }
-    {
-        ShapeWriter w(folder, "per", ShapeKind::Polygon, {{"PER_ID", F::Integer, 10}, {"Region_nam", F::Text, 50}});
+        finish(w, result);
+    }});
+    tasks.push_back({"per", [&](LayerResult &result) {
+        ShapeWriter w(folder, "per", ShapeKind::Polygon, {{"PER_ID", F::Integer, 9}, {"Region_nam", F::Text, 50}});
         const auto regions = urbix::planningRegions();
         for (std::size_t i = 0; i < regions.size(); ++i) {
             w.setInt(0, regions[i].code);
             w.setText(1, regions[i].displayName());
             w.addRing(town.regions[i]);
         }
-        ok = finish(w, counts, error) && ok;
-        named("per");
+        finish(w, result);
+    }});
+    std::vector<LayerResult> results(tasks.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        threads.emplace_back([&tasks, &results, i] { tasks[i].second(results[i]); });
+    for (std::thread &t : threads)
+        t.join();
+    bool ok = true;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (counts)
+            counts->push_back({QString::fromLatin1(tasks[i].first), results[i].count});
+        if (!results[i].error.isEmpty()) {
+            if (ok && error)
+                *error = results[i].error;
+            ok = false;
+        }
     }
     return ok;
 }

@@ -12,7 +12,7 @@ VectorText::VectorText(const QString &family)
     : mFont(family)
 {
     // A size at which Qt's curve flattening gives smooth but light letters.
-    mFont.setPixelSize(40);
+    mFont.setPixelSize(28);
     mFont.setHintingPreference(QFont::PreferNoHinting);
     mFont.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
     mFont.setKerning(false);
@@ -88,6 +88,12 @@ const VectorText::Glyph &VectorText::glyph(QChar ch)
         g.polygons[std::size_t(owner[std::size_t(best)])].push_back(std::move(hole));
     }
     return mGlyphs.emplace(ch.unicode(), std::move(g)).first->second;
+}
+
+void VectorText::prepare(const QString &text)
+{
+    for (QChar ch : text)
+        glyph(ch);
 }
 
 double VectorText::width(const QString &text)

@@ -24,6 +24,10 @@ public:
     bool isValid() const { return mValid; }
     QString errorString() const { return mError; }
 
+    // Outlines the letters of text ahead of use. After it, width() and outline() of that text
+    // only read, and may run on several threads at once.
+    void prepare(const QString &text);
+
     // Width of the text at letter height 1.
     double width(const QString &text);
     // The letters of text, centred at centre, turned by angle (radians), capitals height high.
