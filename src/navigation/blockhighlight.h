@@ -1,0 +1,32 @@
+#pragma once
+
+#include "map/symbol.h"
+
+namespace mapkit {
+class MapWidget;
+}
+
+namespace urbix {
+
+class SelectedBlocks;
+
+// Draws the found blocks in red right after the block layer "ot", on every redraw: over the
+// blocks, under every layer above them.
+class BlockHighlight
+{
+public:
+    BlockHighlight(mapkit::MapWidget &map, const SelectedBlocks &selection)
+        : mMap(map), mSelection(selection) {}
+
+    // Called after the layer at index was drawn (visible or not).
+    void afterLayerDraw(int index);
+
+    // The symbol of the highlight: red, otherwise the map's defaults.
+    static mapkit::Symbol symbol();
+
+private:
+    mapkit::MapWidget &mMap;
+    const SelectedBlocks &mSelection;
+};
+
+} // namespace urbix

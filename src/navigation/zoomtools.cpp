@@ -1,0 +1,58 @@
+#include "navigation/zoomtools.h"
+
+#include "map/mapwidget.h"
+#include "map/units.h"
+#include "navigation/toolkeys.h"
+
+namespace urbix {
+
+QString ZoomInTool::key() const
+{
+    return maptoolkey::ZoomIn;
+}
+
+int ZoomInTool::pointer() const
+{
+    return mapkit::PointerZoomIn;
+}
+
+void ZoomInTool::mouseDown(int, int, float, float)
+{
+    // The tool lives as long as the map, so the continuation may call it back.
+    mMap.trackRectangle([this](const mapkit::Rectangle &rect) { zoomTo(rect); });
+}
+
+bool ZoomInTool::zoomTo(const mapkit::Rectangle &rect)
+{
+    const mapkit::Rectangle r = rect.normalized();
+    if (r.isNull() || !(r.width() > 0) || !(r.height() > 0))
+        return false;
+    mMap.setExtent(r);
+    return true;
+}
+
+QString ZoomOutTool::key() const
+{
+    return maptoolkey::ZoomOut;
+}
+
+int ZoomOutTool::pointer() const
+{
+    return mapkit::PointerZoomOut;
+}
+
+void ZoomOutTool::mouseDown(int, int, float, float)
+{
+    zoomOut();
+}
+
+void ZoomOutTool::zoomOut()
+{
+    mapkit::Rectangle r = mMap.extent();
+    if (r.isNull())
+        return;
+    r.scaleRectangle(2.0);
+    mMap.setExtent(r);
+}
+
+} // namespace urbix

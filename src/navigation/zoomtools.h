@@ -1,0 +1,38 @@
+#pragma once
+
+#include "map/geometry.h"
+#include "navigation/maptool.h"
+
+namespace urbix {
+
+// Zoom in: the user drags a rectangle, which becomes the area shown.
+class ZoomInTool : public MapTool
+{
+public:
+    using MapTool::MapTool;
+
+    QString key() const override;
+    int pointer() const override;
+    // Starts the rubber band; the view changes when the button is released.
+    void mouseDown(int button, int shift, float x, float y) override;
+
+    // Shows rect. A rectangle without area (a click with no drag, or a drag along one axis only)
+    // leaves the view as it is: it says nothing about the area wanted. Returns whether the view
+    // changed.
+    bool zoomTo(const mapkit::Rectangle &rect);
+};
+
+// Zoom out: the area shown doubles in width and height about its centre, wherever the click.
+class ZoomOutTool : public MapTool
+{
+public:
+    using MapTool::MapTool;
+
+    QString key() const override;
+    int pointer() const override;
+    void mouseDown(int button, int shift, float x, float y) override;
+
+    void zoomOut();
+};
+
+} // namespace urbix

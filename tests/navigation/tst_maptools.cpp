@@ -1,0 +1,447 @@
+// The map tools: driven in map coordinates and by mouse events on the map widget, on a small
+// plan whose blocks the fixture describes.
+#include "../mapdata/layerfixture.h"
+
+#include "map/mapwidget.h"
+#include "mapdata/layerstack.h"
+#include "navigation/maptools.h"
+#include "navigation/selectedblocks.h"
+#include "navigation/toolkeys.h"
+#include "ui/messages.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace urbix;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+
+// A map of 400 x 400 pixels on the plan (0..1000 square: 2.5 map units to a pixel), with the
+// tool group of a toolbar and the tools wired as the main window wires them.
+struct Harness
+{
+    mapkit::MapWidget map;
+    QActionGroup group{nullptr};
+    QHash<QString, QAction *> actions;
+    SelectedBlocks selection;
+    QStringList viewed;          // ids handed to the report, one per report run
+    int reportPointer = -1;      // the pointer while the report ran
+    std::unique_ptr<MapTools> tools;
+
+    explicit Harness(const QString &plan)
+    {
+        ScriptedMessages messages;
+        buildLayers(map.layers(), plan, messages);
+        map.resize(400, 400);
+        map.show();
+        map.setExtent(map.fullExtent());
+        group.setExclusive(true);
+        for (const QString &key : {maptoolkey::ZoomIn, maptoolkey::ZoomOut, maptoolkey::Pan,
+                                   maptoolkey::Find}) {
+            auto *a = new QAction(key, &group);
+            a->setCheckable(true);
+            actions.insert(key, a);
+        }
+        MapToolContext context;
+        context.isPressed = [this](const QString &key) {
+            return actions.contains(key) && actions.value(key)->isChecked();
+        };
+        context.selection = &selection;
+        context.setCurrentBlockId = [this](const QString &id) { viewed << id; };
+        context.showBlockTerms = [this] { reportPointer = map.mousePointer(); };
+        tools = std::make_unique<MapTools>(&map, context);
+    }
+
+    void press(const QString &key)
+    {
+        actions.value(key)->setChecked(true);
+        tools->buttonClicked(key);
+    }
+
+    QPoint pixel(double x, double y) const
+    {
+        return (map.fromMapPoint(mapkit::Point(x, y)) / 15.0).toPoint();
+    }
+    QColor colorAt(double x, double y) const { return map.picture().pixelColor(pixel(x, y)); }
+
+    void click(Qt::MouseButton button, double x, double y)
+    {
+        QTest::mouseClick(&map, button, {}, pixel(x, y));
+    }
+
+    QList<int> selectedIds() const
+    {
+        QList<int> ids;
+        if (!selection.exists())
+            return ids;
+        mapkit::Recordset r = *selection.records();
+        for (r.moveFirst(); !r.eof(); r.moveNext())
+            ids << int(r.field("otcn_id").toDouble());
+        return ids;
+    }
+};
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) < 1e-6 * std::max(1.0, std::abs(b));
+}
+
+} // namespace
+
+class TestMapTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void pointerAfterButton_data();
+    void pointerAfterButton();
+    void pressGoesToFirstPressedTool_data();
+    void pressGoesToFirstPressedTool();
+    void zoomOutTwice();
+    void zoomInByDrag();
+    void zoomInClickWithoutDrag();
+    void panMovesByDrag();
+    void findLeftClickHighlightsOnly();
+    void findRightClickZoomsToSquare_data();
+    void findRightClickZoomsToSquare();
+    void findWithoutAreaDoesNotZoom();
+    void findOutsideClearsHighlight();
+    void severalBlocksAllRed();
+    void highlightUnderLaterLayers();
+    void findWithoutBlockLayer();
+    void fullExtentKeepsTool();
+    void viewReportsFirstBlock();
+    void viewAfterSearchWithoutClick();
+    void zoomSide_data();
+    void zoomSide();
+
+private:
+    QTemporaryDir mDir;
+};
+
+void TestMapTools::initTestCase()
+{
+    QVERIFY(mDir.isValid());
+    QVERIFY(fixture::writePlan(mDir.path()));
+}
+
+void TestMapTools::pointerAfterButton_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("pointer");
+    QTest::newRow("ZoomIn") << "ZoomIn" << 51;
+    QTest::newRow("ZoomOut") << "ZoomOut" << 52;
+    QTest::newRow("Pan") << "Pan" << 53;
+    QTest::newRow("Find") << "Find" << 0;
+    QTest::newRow("FullExtent") << "FullExtent" << 0;
+    QTest::newRow("View") << "View" << 0;
+}
+
+void TestMapTools::pointerAfterButton()
+{
+    QFETCH(QString, key);
+    QFETCH(int, pointer);
+    Harness h(mDir.path());
+    h.map.setMousePointer(11);
+    h.tools->buttonClicked(key);
+    QCOMPARE(h.map.mousePointer(), pointer);
+}
+
+void TestMapTools::pressGoesToFirstPressedTool_data()
+{
+    QTest::addColumn<QStringList>("pressed");
+    QTest::addColumn<QString>("acting");
+    QTest::newRow("none") << QStringList{} << "";
+    QTest::newRow("ZoomOut") << QStringList{"ZoomOut"} << "ZoomOut";
+    QTest::newRow("ZoomOut before Find") << QStringList{"Find", "ZoomOut"} << "ZoomOut";
+    QTest::newRow("ZoomIn before Pan") << QStringList{"Pan", "ZoomIn"} << "ZoomIn";
+    QTest::newRow("Pan before Find") << QStringList{"Find", "Pan"} << "Pan";
+}
+
+void TestMapTools::pressGoesToFirstPressedTool()
+{
+    QFETCH(QStringList, pressed);
+    QFETCH(QString, acting);
+    Harness h(mDir.path());
+    // A toolbar never reports two pressed tools, but the order must still decide.
+    MapToolContext context;
+    context.isPressed = [&](const QString &key) { return pressed.contains(key); };
+    context.selection = &h.selection;
+    MapTools tools(&h.map, context);
+    QCOMPARE(tools.activeTool() ? tools.activeTool()->key() : QString(), acting);
+
+    h.tools.reset();   // only the tools under test hear the press
+    const mapkit::Rectangle before = h.map.extent();
+    QTest::mouseClick(&h.map, Qt::LeftButton, {}, h.pixel(150, 150));
+    if (acting.isEmpty()) {
+        QCOMPARE(h.map.extent(), before);
+        QVERIFY(!h.selection.exists());
+    } else if (acting == "ZoomOut") {
+        QVERIFY(near(h.map.extent().width(), 2 * before.width()));
+        QVERIFY(!h.selection.exists());
+    }
+}
+
+void TestMapTools::zoomOutTwice()
+{
+    Harness h(mDir.path());
+    h.map.setExtent(mapkit::Rectangle(100, 200, 300, 400));
+    const mapkit::Rectangle first = h.map.extent();
+    h.press(maptoolkey::ZoomOut);
+    h.click(Qt::LeftButton, 120, 390);   // where the click falls plays no part
+    h.click(Qt::RightButton, 290, 210);
+    const mapkit::Rectangle now = h.map.extent();
+    QVERIFY(near(now.width(), 4 * first.width()));
+    QVERIFY(near(now.height(), 4 * first.height()));
+    QVERIFY(near(now.center().x, first.center().x));
+    QVERIFY(near(now.center().y, first.center().y));
+}
+
+void TestMapTools::zoomInByDrag()
+{
+    Harness h(mDir.path());
+    h.press(maptoolkey::ZoomIn);
+    QCOMPARE(h.map.mousePointer(), 51);
+    // Pixels (40, 40) to (120, 100): map x 100..300, y 750..900.
+    QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(h.map.isTracking());
+    QTest::mouseMove(&h.map, QPoint(80, 70));
+    QTest::mouseMove(&h.map, QPoint(120, 100));
+    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(120, 100));
+    QVERIFY(!h.map.isTracking());
+    const mapkit::Rectangle r = h.map.extent();
+    // The dragged area, fitted to the square map around its centre.
+    QVERIFY(near(r.center().x, 200));
+    QVERIFY(near(r.center().y, 825));
+    QVERIFY(near(r.width(), 200));
+    QVERIFY(near(r.height(), 200));
+    QCOMPARE(h.map.mousePointer(), 51);
+}
+
+void TestMapTools::zoomInClickWithoutDrag()
+{
+    Harness h(mDir.path());
+    const mapkit::Rectangle before = h.map.extent();
+    h.press(maptoolkey::ZoomIn);
+    h.click(Qt::LeftButton, 300, 300);
+    QCOMPARE(h.map.extent(), before);
+    // A drag along one axis only has no area either.
+    QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseMove(&h.map, QPoint(140, 40));
+    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(140, 40));
+    QCOMPARE(h.map.extent(), before);
+}
+
+void TestMapTools::panMovesByDrag()
+{
+    Harness h(mDir.path());
+    h.press(maptoolkey::Pan);
+    QCOMPARE(h.map.mousePointer(), 53);
+    const QPoint from(200, 200), to(240, 180);
+    const mapkit::Point grabbed = h.map.toMapPoint(from.x() * 15.0f, from.y() * 15.0f);
+    const mapkit::Rectangle before = h.map.extent();
+    QTest::mousePress(&h.map, Qt::LeftButton, {}, from);
+    QCOMPARE(h.map.mousePointer(), 54);
+    QTest::mouseMove(&h.map, to);
+    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, to);
+    QCOMPARE(h.map.mousePointer(), 0);
+    QVERIFY(h.tools->activeTool() == &h.tools->pan());   // the tool stays pressed
+
+    const mapkit::Rectangle now = h.map.extent();
+    QVERIFY(near(now.left(), before.left() - 40 * 2.5));
+    QVERIFY(near(now.top(), before.top() - 20 * 2.5));
+    QVERIFY(near(now.width(), before.width()));
+    // The point grabbed is under the pointer where it was let go.
+    const mapkit::Point under = h.map.toMapPoint(to.x() * 15.0f, to.y() * 15.0f);
+    QVERIFY(near(under.x, grabbed.x));
+    QVERIFY(near(under.y, grabbed.y));
+}
+
+void TestMapTools::findLeftClickHighlightsOnly()
+{
+    Harness h(mDir.path());
+    const mapkit::Rectangle before = h.map.extent();
+    QVERIFY(h.colorAt(130, 130) != kRed);
+    h.press(maptoolkey::Find);
+    h.click(Qt::LeftButton, 130, 130);
+    QCOMPARE(h.selectedIds(), QList<int>{812});
+    QCOMPARE(h.map.extent(), before);
+    QCOMPARE(h.colorAt(130, 130), kRed);
+    QCOMPARE(h.colorAt(420, 420), QColor(255, 255, 198));   // another block keeps its colour
+}
+
+void TestMapTools::findRightClickZoomsToSquare_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<double>("side");
+    // √(12 × 1000) ≈ 109.5 and √(12 × 2500) ≈ 173.2, rounded down.
+    QTest::newRow("right, area 1000") << int(Qt::RightButton) << 130.0 << 120.0 << 812 << 109.0;
+    QTest::newRow("middle, area 1000") << int(Qt::MiddleButton) << 530.0 << 540.0 << 58 << 109.0;
+    QTest::newRow("right, area 2500") << int(Qt::RightButton) << 410.0 << 430.0 << 57 << 173.0;
+}
+
+void TestMapTools::findRightClickZoomsToSquare()
+{
+    QFETCH(int, button);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(int, block);
+    QFETCH(double, side);
+    Harness h(mDir.path());
+    h.press(maptoolkey::Find);
+    const QPoint at = h.pixel(x, y);
+    const mapkit::Point clicked = h.map.toMapPoint(at.x() * 15.0f, at.y() * 15.0f);
+    QTest::mouseClick(&h.map, Qt::MouseButton(button), {}, at);
+
+    QCOMPARE(h.selectedIds(), QList<int>{block});
+    const mapkit::Rectangle r = h.map.extent();
+    QVERIFY2(near(r.width(), side), qPrintable(QString::number(r.width())));
+    QVERIFY(near(r.height(), side));
+    QVERIFY(near(r.center().x, clicked.x));   // centred on the click, not on the block
+    QVERIFY(near(r.center().y, clicked.y));
+    QCOMPARE(h.map.picture().pixelColor(200, 200), kRed);
+}
+
+void TestMapTools::findWithoutAreaDoesNotZoom()
+{
+    Harness h(mDir.path());
+    const mapkit::Rectangle before = h.map.extent();
+    h.press(maptoolkey::Find);
+    h.click(Qt::RightButton, 750, 150);   // block 90, area 0
+    QCOMPARE(h.selectedIds(), QList<int>{90});
+    QCOMPARE(h.map.extent(), before);
+    QCOMPARE(h.colorAt(750, 150), kRed);   // redrawn with the highlight
+}
+
+void TestMapTools::findOutsideClearsHighlight()
+{
+    Harness h(mDir.path());
+    h.press(maptoolkey::Find);
+    h.click(Qt::LeftButton, 130, 130);
+    QCOMPARE(h.colorAt(130, 130), kRed);
+
+    const mapkit::Rectangle before = h.map.extent();
+    h.click(Qt::RightButton, 300, 700);   // no block there: no zoom either
+    QVERIFY(h.selection.exists());
+    QVERIFY(!h.selection.hasBlock());
+    QCOMPARE(h.map.extent(), before);
+    QVERIFY(h.colorAt(130, 130) != kRed);
+
+    h.tools->buttonClicked(maptoolkey::View);
+    QVERIFY(h.viewed.isEmpty());
+    QCOMPARE(h.reportPointer, -1);
+    QCOMPARE(h.map.mousePointer(), 0);
+}
+
+void TestMapTools::severalBlocksAllRed()
+{
+    Harness h(mDir.path());
+    h.press(maptoolkey::Find);
+    h.click(Qt::LeftButton, 475, 475);   // inside 57 and 58
+    QCOMPARE(h.selectedIds(), QList<int>({57, 58}));
+    QCOMPARE(h.colorAt(420, 420), kRed);   // 57 only
+    QCOMPARE(h.colorAt(530, 530), kRed);   // 58 only
+    h.tools->buttonClicked(maptoolkey::View);
+    QCOMPARE(h.viewed, QStringList{"57"});   // the first decides
+}
+
+void TestMapTools::highlightUnderLaterLayers()
+{
+    Harness h(mDir.path());
+    h.press(maptoolkey::Find);
+    h.click(Qt::LeftButton, 120, 120);
+    QCOMPARE(h.colorAt(120, 120), kRed);
+    QCOMPARE(h.colorAt(175, 175), QColor(0, 0, 0));   // details lie over the highlight
+    h.map.refresh();
+    QCOMPARE(h.colorAt(120, 120), kRed);   // and it comes back on every redraw
+}
+
+void TestMapTools::findWithoutBlockLayer()
+{
+    QTemporaryDir dir;
+    QVERIFY(fixture::writePlan(dir.path(), {"ot.shp"}));
+    Harness h(dir.path());
+    h.press(maptoolkey::Find);
+    h.click(Qt::RightButton, 130, 130);
+    QVERIFY(h.selection.exists());
+    QVERIFY(!h.selection.hasBlock());
+}
+
+void TestMapTools::fullExtentKeepsTool()
+{
+    Harness h(mDir.path());
+    const mapkit::Rectangle full = h.map.extent();
+    h.press(maptoolkey::ZoomIn);
+    h.map.setExtent(mapkit::Rectangle(100, 100, 200, 200));
+    h.tools->buttonClicked(maptoolkey::FullExtent);
+    QCOMPARE(h.map.extent(), full);
+    QCOMPARE(h.map.mousePointer(), 0);
+    QVERIFY(h.actions.value(maptoolkey::ZoomIn)->isChecked());
+    // The tool keeps working under the default pointer.
+    QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseMove(&h.map, QPoint(80, 80));
+    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(80, 80));
+    QVERIFY(near(h.map.extent().width(), 100));
+}
+
+void TestMapTools::viewReportsFirstBlock()
+{
+    Harness h(mDir.path());
+    h.tools->buttonClicked(maptoolkey::View);   // nothing found yet
+    QVERIFY(h.viewed.isEmpty());
+
+    h.press(maptoolkey::Find);
+    h.click(Qt::LeftButton, 130, 130);
+    h.tools->buttonClicked(maptoolkey::View);
+    QCOMPARE(h.viewed, QStringList{"812"});
+    QCOMPARE(h.reportPointer, 11);   // busy while the report runs
+    QCOMPARE(h.map.mousePointer(), 0);
+    QVERIFY(h.actions.value(maptoolkey::Find)->isChecked());
+}
+
+void TestMapTools::viewAfterSearchWithoutClick()
+{
+    Harness h(mDir.path());
+    // A block search replaces the found blocks as a Find click does.
+    h.selection.replace(h.map.layers().item("ot")->searchExpression("otno = '4'"));
+    h.map.refresh();
+    QCOMPARE(h.colorAt(530, 530), kRed);
+    h.tools->view();
+    QCOMPARE(h.viewed, QStringList{"58"});
+}
+
+void TestMapTools::zoomSide_data()
+{
+    QTest::addColumn<double>("area");
+    QTest::addColumn<double>("side");   // 0: no zoom
+    QTest::newRow("1000") << 1000.0 << 109.0;
+    QTest::newRow("12") << 12.0 << 12.0;
+    QTest::newRow("exact square") << 300.0 << 60.0;
+    QTest::newRow("zero") << 0.0 << 0.0;
+    QTest::newRow("negative") << -50.0 << 0.0;
+    QTest::newRow("too small for one unit") << 0.05 << 0.0;
+    QTest::newRow("not a number") << qQNaN() << 0.0;
+    QTest::newRow("infinite") << qInf() << 0.0;
+}
+
+void TestMapTools::zoomSide()
+{
+    QFETCH(double, area);
+    QFETCH(double, side);
+    const auto s = FindTool::zoomSide(area);
+    QCOMPARE(s.value_or(0.0), side);
+    const mapkit::Rectangle sq = FindTool::zoomSquare(mapkit::Point(10, 20), 109);
+    QCOMPARE(sq, mapkit::Rectangle(10 - 54.5, 20 + 54.5 - 109, 10 - 54.5 + 109, 20 + 54.5));
+}
+
+QTEST_MAIN(TestMapTools)
+#include "tst_maptools.moc"
