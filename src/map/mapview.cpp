@@ -188,6 +188,11 @@ Rectangle MapView::fullExtent() const
     return r;
 }
 
+void MapView::invalidate()
+{
+    mCache->clear();
+}
+
 double MapView::mapUnitsPerPixel() const
 {
     return mExtent.isNull() || mSize.width() <= 0 ? 0.0 : mExtent.width() / mSize.width();

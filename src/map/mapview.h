@@ -79,6 +79,9 @@ public:
     // Map units per pixel (0 without an extent).
     double mapUnitsPerPixel() const;
 
+    // Forgets the kept pictures: the next draw draws every visible layer (for timing draws).
+    void invalidate();
+
     // Threads used to draw big layers in bands (default: the machine's cores).
     void setThreadCount(int n) { mThreads = n > 0 ? n : 1; }
     int threadCount() const { return mThreads; }

@@ -1,0 +1,266 @@
+// urbix-mapbench: times the map component on synthetic plans and, in the same run, MapServer's
+// map2img on the same data, views and look. See README.md for the commands.
+#include "mapserver.h"
+#include "plangen.h"
+
+#include "map/mapview.h"
+#include "map/strings.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+using namespace mapkit;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double timeMs(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double medianMs(int runs, const std::function<void()> &f)
+{
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i)
+        v.push_back(timeMs(f));
+    return median(v);
+}
+
+double rssMb()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+double diskMb(const QString &shp)
+{
+    double bytes = 0;
+    const QFileInfo info(shp);
+    for (const char *ext : {"shp", "shx", "dbf"})
+        bytes += QFileInfo(info.path() + "/" + info.completeBaseName() + "." + ext).size();
+    return bytes / (1024.0 * 1024.0);
+}
+
+struct Figure
+{
+    QString name;
+    double ours = 0;
+    double peer = -1;       // MapServer's, -1 when not measured
+    QString unit;
+    QString target;
+};
+
+std::vector<Figure> gFigures;
+
+void report(int n, const Figure &f)
+{
+    gFigures.push_back(f);
+    if (f.peer > 0) {
+        std::printf("%8d  %-28s ours %10.2f %s   MapServer %10.2f %s   ratio %5.2f   target %s\n", n,
+                    qPrintable(f.name), f.ours, qPrintable(f.unit), f.peer, qPrintable(f.unit), f.ours / f.peer,
+                    qPrintable(f.target));
+    } else {
+        std::printf("%8d  %-28s ours %10.2f %s   target %s\n", n, qPrintable(f.name), f.ours, qPrintable(f.unit),
+                    qPrintable(f.target));
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Benchmark of the map component against MapServer.");
+    parser.addHelpOption();
+    const QCommandLineOption sizesOpt("sizes", "Block counts, comma separated.", "N,...", "5000,100000");
+    const QCommandLineOption workOpt("work", "Folder for the generated plans.", "DIR", "mapbench-data");
+    const QCommandLineOption runsOpt("runs", "Runs per figure (median).", "N", "7");
+    const QCommandLineOption noPeerOpt("no-mapserver", "Do not run MapServer.");
+    parser.addOptions({sizesOpt, workOpt, runsOpt, noPeerOpt});
+    parser.process(app);
+
+    const int runs = std::max(1, parser.value(runsOpt).toInt());
+    const bool peer = !parser.isSet(noPeerOpt) && haveMapServer();
+    const QString templatePath = QCoreApplication::applicationDirPath() + "/urbix-mapbench.map.in";
+    if (!parser.isSet(noPeerOpt) && !peer)
+        std::fprintf(stderr, "map2img not found: MapServer's figures are left out\n");
+
+    std::vector<int> sizes;
+    for (const QString &s : parser.value(sizesOpt).split(',', Qt::SkipEmptyParts))
+        sizes.push_back(s.toInt());
+
+    std::printf("%8s  %-28s figures (median of %d runs; 1920x1080; threads %d)\n", "blocks", "case", runs,
+                MapView().threadCount());
+    for (int n : sizes) {
+        PlanFiles files;
+        const QString dir = QDir(parser.value(workOpt)).filePath(QString::number(n));
+        if (n <= 0 || !generatePlan(dir, n, &files)) {
+            std::fprintf(stderr, "cannot generate the plan of %d blocks\n", n);
+            continue;
+        }
+
+        // Load: the three layers into memory.
+        MapView view;
+        view.setSize(QSize(1920, 1080));
+        const double rss0 = rssMb();
+        const double loadMs = timeMs([&] {
+            for (const QString &shp : {files.blocks, files.streets, files.points}) {
+                auto layer = std::make_unique<MapLayer>();
+                layer->setFile(shp);
+                view.layers().add(std::move(layer));
+            }
+        });
+        const double rss1 = rssMb();
+        const double disk = diskMb(files.blocks) + diskMb(files.streets) + diskMb(files.points);
+        report(n, {"load 3 layers", loadMs, -1, "ms", n >= 1000000 ? "< 3000 ms (13 layers)" : "< 300 ms (demo)"});
+        report(n, {"memory / size on disk", (rss1 - rss0) / disk, -1, "x", "< 4"});
+        if (view.layers().count() != 3) {
+            std::fprintf(stderr, "a layer could not be read\n");
+            continue;
+        }
+        MapLayer *blocks = view.layers().item("blocks");
+        blocks->symbol() = Symbol();
+        blocks->symbol().color = bgr(255, 255, 198);
+        view.layers().item("streets")->setVisible(false);
+        view.layers().item("labels")->setVisible(false);
+
+        QString mapfile;
+        QStringList zoneValues, zoneColors;
+        {
+            Strings s;
+            for (Recordset rs = blocks->records(); !rs.eof(); rs.moveNext())
+                s.add(rs.field("far_map").toString());
+            for (int i = 0; i < s.count(); ++i) {
+                zoneValues << s.item(i);
+                const QColor c = colorFromBgr(ValueRenderer::paletteColor(i));
+                zoneColors << QStringLiteral("%1 %2 %3").arg(c.red()).arg(c.green()).arg(c.blue());
+            }
+        }
+        const bool mapserver = peer && writeMapfile(templatePath, dir, files.width, files.height, zoneValues, zoneColors, &mapfile);
+        auto peerMs = [&](const QString &layer, const Rectangle &r) {
+            if (!mapserver)
+                return -1.0;
+            const MapServerTiming t = timeMapServer(mapfile, layer, r.left(), r.bottom(), r.right(), r.top(), runs,
+                                                    QDir(dir).filePath("mapserver-" + layer + ".png"));
+            if (!t.ok)
+                std::fprintf(stderr, "map2img: %s\n", qPrintable(t.error));
+            return t.ok ? t.drawMs : -1.0;
+        };
+
+        // Full extent. The view is fitted to 1920x1080 as MapServer fits it.
+        const Rectangle full(0, 0, files.width, files.height);
+        view.setExtent(full);
+        const Rectangle fullShown = view.extent();
+        const double fullMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
+        view.picture().save(QDir(dir).filePath("ours-blocks.png"));
+        report(n, {"full extent redraw", fullMs, peerMs("blocks", fullShown), "ms", "ratio <= 0.5"});
+
+        // 1% of the area around the centre.
+        Rectangle zoom = full;
+        zoom.scaleRectangle(0.1);
+        view.setExtent(zoom);
+        const Rectangle zoomShown = view.extent();
+        const double zoomMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
+        view.picture().save(QDir(dir).filePath("ours-zoom.png"));
+        report(n, {"1% zoom redraw", zoomMs, peerMs("blocks", zoomShown), "ms", "ratio <= 0.5"});
+
+        // A highlight over the blocks: only what is drawn after the layer changes.
+        view.setExtent(full);
+        std::mt19937 rng(7);
+        std::uniform_int_distribution<int> pick(0, n - 1);
+        Recordset found = blocks->searchExpression(QStringLiteral("otcn_id = %1").arg(pick(rng) + 1));
+        view.setAfterLayerDraw([&](int index) {
+            if (index == 0) {
+                Symbol red;
+                red.color = 255;
+                view.drawShape(found, red);
+            }
+        });
+        view.draw();
+        const double highlightMs = medianMs(runs, [&] {
+            found = blocks->searchExpression(QStringLiteral("otcn_id = %1").arg(pick(rng) + 1));
+            view.draw();
+        });
+        view.setAfterLayerDraw(nullptr);
+        // The search itself is timed below; take it out of the redraw figure.
+        const double idSearchMs = medianMs(runs, [&] { blocks->searchExpression(QStringLiteral("otcn_id = 17")); });
+        report(n, {"highlight redraw", std::max(0.0, highlightMs - idSearchMs), -1, "ms", "< 5 ms"});
+
+        // Point in polygon at random points of the plan.
+        std::uniform_real_distribution<double> ux(0, files.width), uy(0, files.height);
+        std::vector<Point> points(1000);
+        for (Point &p : points)
+            p = Point(ux(rng), uy(rng));
+        int hits = 0;
+        const double pipMs = timeMs([&] {
+            for (const Point &p : points)
+                hits += blocks->searchShape(p, MapLayer::PointInPolygon).count();
+        }) / double(points.size());
+        report(n, {"point search (per search)", pipMs, -1, "ms", "< 1 ms"});
+        const double distMs = timeMs([&] {
+            for (const Point &p : points)
+                hits += view.layers().item("streets")->searchByDistance(p, 5.0).count();
+        }) / double(points.size());
+        report(n, {"distance search on lines", distMs, -1, "ms", "< 1 ms"});
+
+        // Block search by region and number.
+        int found12 = 0;
+        const double exprMs = medianMs(runs, [&] {
+            found12 = blocks->searchExpression(QStringLiteral("otno = '12' AND per_map = '300'")).count();
+        });
+        report(n, {"expression search", exprMs, -1, "ms", "< 50 ms (MapServer 900 ms at 1M)"});
+
+        // Zone map: read every record's value, build the renderer, redraw.
+        view.setExtent(full);
+        const double zoneMs = medianMs(std::min(runs, 3), [&] {
+            blocks->removeRenderer();
+            Strings s;
+            for (Recordset rs = blocks->records(); !rs.eof(); rs.moveNext())
+                s.add(rs.field("far_map").toString());
+            auto vr = std::make_unique<ValueRenderer>();
+            vr->setField("far_map");
+            vr->setValueCount(s.count());
+            for (int i = 0; i < s.count(); ++i)
+                vr->setValue(i, s.item(i).isEmpty() ? QStringLiteral("0") : s.item(i));
+            blocks->setRenderer(std::move(vr));
+            view.invalidate();
+            view.draw();
+        });
+        view.picture().save(QDir(dir).filePath("ours-zones.png"));
+        const double zoneDrawMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
+        report(n, {"zone map: build + redraw", zoneMs, -1, "ms", "< 1000 ms at 1M"});
+        report(n, {"zone map redraw", zoneDrawMs, peerMs("zones", fullShown), "ms", "ratio <= 0.5"});
+        blocks->removeRenderer();
+        if (found12 < 0 || hits < 0)
+            std::printf("unreachable\n");
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "mapserver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+bool haveMapServer()
+{
+    return !QStandardPaths::findExecutable("map2img").isEmpty();
+}
+
+bool writeMapfile(const QString &templatePath, const QString &dir, double width, double height,
+                  const QStringList &zoneValues, const QStringList &classColors, QString *mapfile)
+{
+    QFile in(templatePath);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(in.readAll());
+    QString classes;
+    for (int i = 0; i < zoneValues.size(); ++i) {
+        classes += QStringLiteral("    CLASS\n      EXPRESSION \"%1\"\n      STYLE\n        COLOR %2\n"
+                                  "        OUTLINECOLOR 0 0 0\n        WIDTH 1\n      END\n    END\n")
+                       .arg(zoneValues[i], classColors[i]);
+    }
+    text.replace("@SHAPEPATH@", QDir(dir).absolutePath());
+    text.replace("@WIDTH@", QString::number(width, 'f', 0));
+    text.replace("@HEIGHT@", QString::number(height, 'f', 0));
+    text.replace("@ZONECLASSES@", classes);
+    *mapfile = QDir(dir).filePath("plan.map");
+    QFile out(*mapfile);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(text.toUtf8());
+    // MapServer 8 wants a configuration file; a minimal one that allows any mapfile.
+    QFile conf(QDir(dir).filePath("mapserver.conf"));
+    if (!conf.open(QIODevice::WriteOnly))
+        return false;
+    conf.write("CONFIG\n  ENV\n    MS_MAP_PATTERN \".\"\n  END\nEND\n");
+    return true;
+}
+
+MapServerTiming timeMapServer(const QString &mapfile, const QString &layer, double minx, double miny,
+                              double maxx, double maxy, int runs, const QString &outPng)
+{
+    MapServerTiming t;
+    const QString conf = QFileInfo(mapfile).dir().filePath("mapserver.conf");
+    const QStringList args = {"-conf", conf, "-m", mapfile, "-o", outPng, "-l", layer, "-s", "1920", "1080",
+                              "-e", QString::number(minx, 'f', 3), QString::number(miny, 'f', 3),
+                              QString::number(maxx, 'f', 3), QString::number(maxy, 'f', 3),
+                              "-map_debug", "2"};
+    static const QRegularExpression total(QStringLiteral("msDrawMap\\(\\) total time: ([0-9.]+)s"));
+    std::vector<double> draws, procs;
+    for (int i = 0; i < runs + 1; ++i) {    // the first run warms the caches
+        QProcess p;
+        QElapsedTimer wall;
+        wall.start();
+        p.start("map2img", args);
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            t.error = QString::fromLocal8Bit(p.readAllStandardError()).left(400);
+            return t;
+        }
+        const double ms = wall.nsecsElapsed() / 1e6;
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        const auto m = total.match(err);
+        if (i == 0)
+            continue;
+        procs.push_back(ms);
+        if (m.hasMatch())
+            draws.push_back(m.captured(1).toDouble() * 1000.0);
+    }
+    t.ok = !draws.empty();
+    if (!t.ok)
+        t.error = QStringLiteral("no timing in map2img's output");
+    t.drawMs = median(draws);
+    t.processMs = median(procs);
+    return t;
+}

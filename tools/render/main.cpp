@@ -1,0 +1,159 @@
+// urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] --out FILE.png|FILE.pdf INPUT...
+//
+// Draws the given shapefiles, in the order given (the first at the bottom), with the map
+// component's default symbols, to a PNG or a PDF. With --repeat N it draws N times and prints the
+// median drawing time: how the map component is timed against other renderers as a whole process.
+#include "map/mapview.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace mapkit;
+
+namespace {
+
+int fail(const QString &text)
+{
+    std::fprintf(stderr, "urbix-render: %s\n", qPrintable(text));
+    return 2;
+}
+
+bool parseSize(const QString &text, QSize *size)
+{
+    const QStringList parts = text.toLower().split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return false;
+    bool okW = false, okH = false;
+    const int w = parts[0].toInt(&okW), h = parts[1].toInt(&okH);
+    if (!okW || !okH || w <= 0 || h <= 0 || w > 20000 || h > 20000)
+        return false;
+    *size = QSize(w, h);
+    return true;
+}
+
+bool parseExtent(const QString &text, Rectangle *extent)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    if (v[2] <= v[0] || v[3] <= v[1])
+        return false;
+    *extent = Rectangle(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Drawing needs no window: run without a display unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("urbix-render"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Draws shapefiles with the map component to a PNG or PDF."));
+    parser.addHelpOption();
+    const QCommandLineOption sizeOpt("size", "Picture size in pixels (default 1920x1080).", "WxH", "1920x1080");
+    const QCommandLineOption extentOpt("extent", "Area to draw, map units (default: all layers).", "L,B,R,T");
+    const QCommandLineOption repeatOpt("repeat", "Draw N times and print the median drawing time.", "N", "1");
+    const QCommandLineOption threadsOpt("threads", "Threads for drawing (default: all cores).", "N");
+    const QCommandLineOption outOpt("out", "Output file, .png or .pdf.", "FILE");
+    parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt});
+    parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given.", "INPUT...");
+    parser.process(app);
+
+    QSize size;
+    if (!parseSize(parser.value(sizeOpt), &size))
+        return fail(QStringLiteral("--size wants WxH, e.g. 1920x1080"));
+    bool ok = false;
+    const int repeat = parser.value(repeatOpt).toInt(&ok);
+    if (!ok || repeat < 1)
+        return fail(QStringLiteral("--repeat wants a positive number"));
+    const QString out = parser.value(outOpt);
+    const QString suffix = QFileInfo(out).suffix().toLower();
+    if (out.isEmpty() || (suffix != QLatin1String("png") && suffix != QLatin1String("pdf")))
+        return fail(QStringLiteral("--out FILE.png or FILE.pdf is needed"));
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.isEmpty())
+        return fail(QStringLiteral("no input shapefile given"));
+
+    MapView view;
+    view.setSize(size);
+    if (parser.isSet(threadsOpt))
+        view.setThreadCount(parser.value(threadsOpt).toInt());
+    QElapsedTimer loadTimer;
+    loadTimer.start();
+    int loaded = 0;
+    for (const QString &input : inputs) {
+        if (QFileInfo(input).isDir()) {
+            std::fprintf(stderr, "urbix-render: %s: a folder; give its shapefiles\n", qPrintable(input));
+            continue;
+        }
+        auto layer = std::make_unique<MapLayer>();
+        if (!layer->setFile(input)) {
+            std::fprintf(stderr, "urbix-render: %s: %s\n", qPrintable(input), qPrintable(layer->errorString()));
+            continue;
+        }
+        std::fprintf(stderr, "%s: %d records, shape type %d, code page %s\n", qPrintable(input),
+                     layer->recordCount(), layer->shapeType(), qPrintable(layer->encoding()));
+        view.layers().add(std::move(layer));
+        ++loaded;
+    }
+    const double loadMs = loadTimer.nsecsElapsed() / 1e6;
+    if (loaded == 0)
+        return fail(QStringLiteral("nothing could be read"));
+
+    Rectangle extent = view.fullExtent();
+    if (parser.isSet(extentOpt) && !parseExtent(parser.value(extentOpt), &extent))
+        return fail(QStringLiteral("--extent wants L,B,R,T with L < R and B < T"));
+    if (extent.isNull())
+        return fail(QStringLiteral("the layers hold no geometry"));
+    view.setExtent(extent);
+
+    std::vector<double> times;
+    if (suffix == QLatin1String("png")) {
+        for (int i = 0; i < repeat; ++i) {
+            view.invalidate();
+            QElapsedTimer t;
+            t.start();
+            view.draw();
+            times.push_back(t.nsecsElapsed() / 1e6);
+        }
+        if (!view.picture().save(out))
+            return fail(QStringLiteral("cannot write %1").arg(out));
+    } else {
+        for (int i = 0; i < repeat; ++i) {
+            QPdfWriter pdf(out);
+            pdf.setTitle(QFileInfo(out).completeBaseName());
+            pdf.setPageOrientation(size.width() >= size.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+            QPainter painter;
+            if (!painter.begin(&pdf))
+                return fail(QStringLiteral("cannot write %1").arg(out));
+            QElapsedTimer t;
+            t.start();
+            view.render(&painter, QRectF(0, 0, pdf.width(), pdf.height()), view.extent());
+            painter.end();
+            times.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("load %.1f ms\n", loadMs);
+    std::printf("draw median %.2f ms over %d\n", times[times.size() / 2], repeat);
+    return 0;
+}
