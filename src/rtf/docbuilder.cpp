@@ -29,9 +29,18 @@ QTextCharFormat::UnderlineStyle underlineStyle(quint8 underline)
 } // namespace
 
 DocBuilder::DocBuilder(QTextDocument *doc, const DocTables &tables)
-    : mDoc(doc), mTables(tables), mCursor(doc)
+    : mDoc(doc), mTables(tables), mCursor(doc), mEditBlock(doc)
 {
     mCursor.movePosition(QTextCursor::End);
+    // One edit for the whole document: QTextDocument rescans all its frames at the end of every edit
+    // that touches a table, which made reading quadratic in the number of tables.
+    mEditBlock.beginEditBlock();
+}
+
+DocBuilder::~DocBuilder()
+{
+    if (!mFinished)
+        mEditBlock.endEditBlock();
 }
 
 void DocBuilder::addText(const QString &text, const CharProps &chr, const ParaProps &para)
@@ -68,6 +77,7 @@ void DocBuilder::endParagraph(const CharProps &chr, const ParaProps &para)
     applyBlock(chr, para);
     mCursor.insertBlock();
     mBlockHasContent = false;
+    mAfterTable = false;
 }
 
 void DocBuilder::pageBreak(const CharProps &chr, const ParaProps &para)
@@ -142,10 +152,14 @@ void DocBuilder::endRow(const RowDef &row)
 
 void DocBuilder::finish(const CharProps &chr, const ParaProps &para)
 {
+    if (mFinished)
+        return;
     flushRun();
-    if (mTable)
-        return; // the document ended inside a table: every cell already has its format
-    applyBlock(chr, para);
+    // A document that ends inside a table has given every cell its format already.
+    if (!mTable)
+        applyBlock(chr, para);
+    mFinished = true;
+    mEditBlock.endEditBlock();
 }
 
 void DocBuilder::flushRun()
@@ -190,12 +204,11 @@ void DocBuilder::openTable()
     flushRun();
     // A table inserted at an empty paragraph would keep that paragraph above it: the paragraph mark
     // before the table is the one RTF ended with \par, not a line of its own.
+    // (Not when that paragraph mark closes another table. The frame structure is not up to date
+    // inside the edit block, so the builder remembers this itself.)
     const QTextBlock block = mCursor.block();
-    const QTextBlock previous = block.previous();
-    if (block.length() == 1 && previous.isValid()
-        && QTextCursor(previous).currentFrame() == mCursor.currentFrame()) {
+    if (block.length() == 1 && block.previous().isValid() && !mAfterTable)
         mCursor.deletePreviousChar();
-    }
     QTextTableFormat format;
     format.setCellSpacing(0);
     format.setCellPadding(3);
@@ -213,9 +226,11 @@ void DocBuilder::openTable()
 void DocBuilder::closeTable()
 {
     flushRun();
-    mCursor = mTable->lastCursorPosition();
-    mCursor.movePosition(QTextCursor::NextBlock);
+    // The block that follows the table's end-of-frame mark.
+    mCursor = QTextCursor(mDoc);
+    mCursor.setPosition(mTable->lastPosition() + 1);
     mTable = nullptr;
+    mAfterTable = true;
     mBlockHasContent = !mCursor.block().text().isEmpty();
 }
 

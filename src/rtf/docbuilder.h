@@ -20,6 +20,9 @@ class DocBuilder
 {
 public:
     DocBuilder(QTextDocument *doc, const DocTables &tables);
+    ~DocBuilder();
+    DocBuilder(const DocBuilder &) = delete;
+    DocBuilder &operator=(const DocBuilder &) = delete;
 
     void addText(const QString &text, const CharProps &chr, const ParaProps &para);
     void addImage(const QImage &image, double widthPx, double heightPx, const CharProps &chr,
@@ -45,6 +48,9 @@ private:
     QTextDocument *mDoc;
     const DocTables &mTables;
     QTextCursor mCursor;
+    QTextCursor mEditBlock;
+    bool mFinished = false;
+    bool mAfterTable = false;   // the cursor's block is the one right after a table
 
     QString mRun;
     CharProps mRunProps;
