@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/reportwindows.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -16,7 +18,6 @@ namespace urbix {
 
 class MainToolBar;
 class Messages;
-class ReportWindows;
 
 // The main window "Form1": menu bar, toolbar "Toolbar1" and below it the map "Map1", which the
 // layout step keeps filling the rest of the client area. The window is a switchboard: it builds
