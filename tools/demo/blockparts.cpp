@@ -2,9 +2,51 @@
 #include "planlayers.h"
 #include "prng.h"
 
+#include <ogr_geometry.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace demo {
+
+namespace {
+
+// The parts of the lines inside a block that the region's edge has cut.
+std::vector<Line> clipLines(const std::vector<Line> &lines, const Ring &ring)
+{
+    OGRPolygon poly;
+    auto *r = new OGRLinearRing;
+    for (Pt p : ring)
+        r->addPoint(p.x, p.y);
+    r->closeRings();
+    poly.addRingDirectly(r);
+    std::vector<Line> out;
+    auto take = [&out](const OGRLineString *ls) {
+        Line l;
+        for (int i = 0; i < ls->getNumPoints(); ++i)
+            l.push_back({ls->getX(i), ls->getY(i)});
+        if (l.size() >= 2)
+            out.push_back(std::move(l));
+    };
+    for (const Line &l : lines) {
+        OGRLineString ls;
+        for (Pt p : l)
+            ls.addPoint(p.x, p.y);
+        std::unique_ptr<OGRGeometry> part(poly.Intersection(&ls));
+        if (!part)
+            continue;
+        const OGRwkbGeometryType t = wkbFlatten(part->getGeometryType());
+        if (t == wkbLineString)
+            take(part->toLineString());
+        else if (t == wkbMultiLineString) {
+            for (const OGRLineString *p : *part->toMultiLineString())
+                take(p);
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 std::vector<Line> plotLines(const Block &b, std::uint64_t seed)
 {
@@ -31,13 +73,13 @@ std::vector<Line> plotLines(const Block &b, std::uint64_t seed)
             x += tr.plotWidth * rng.uniform(0.7, 1.4);
         }
     }
-    return lines;
+    return b.cut ? clipLines(lines, b.ring) : lines;
 }
 
 std::vector<Ring> frontGardens(const Block &b)
 {
     const KindTraits &tr = traitsOf(placeOf(b.region).kind);
-    if (!tr.frontGardens || b.civic)
+    if (!tr.frontGardens || b.civic || b.cut)
         return {};
     const Frame &f = b.frame;
     const double hw = b.halfW - tr.chamfer, hd = b.halfD, depth = 4;

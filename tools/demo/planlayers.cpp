@@ -136,8 +136,11 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
     tasks.push_back({"detail", [&](LayerResult &result) {
         ShapeWriter w(folder, "detail", ShapeKind::Line, {{"otcn_id", F::Integer, 9}});
         for (const Block &b : town.blocks) {
+            const std::vector<Line> lines = plotLines(b, seed);
+            if (lines.empty())
+                continue;
             w.setInt(0, b.id);
-            w.addLines(plotLines(b, seed));
+            w.addLines(lines);
         }
         finish(w, result);
     }});

@@ -2,6 +2,7 @@
 
 #include "names.h"
 #include "prng.h"
+#include "regionclip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,7 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
 
     const double margin = street / 2 + tr.jitter + 0.5;
     const double halfDiag = std::hypot(bw / 2, bd / 2);
+    const RegionClip inset(ring, margin);
     const Pt avA = ctx.town.avenue.front(), avB = ctx.town.avenue.back();
     const double squareP = place.kind == Kind::Industrial ? 0 : place.kind == Kind::Centre ? 0.05 : 0.035;
     const double civicP = place.kind == Kind::Industrial ? 0 : 0.025;
@@ -137,30 +139,38 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
             const Frame bf(c, angle);
             const Pt corners[4] = {bf.toMap(-bw / 2, -bd / 2), bf.toMap(bw / 2, -bd / 2),
                                    bf.toMap(bw / 2, bd / 2), bf.toMap(-bw / 2, bd / 2)};
+            // A block that the region's edge cuts keeps the part inside, as blocks along an
+            // oblique main road do.
+            Ring cut;
             if (distToRing(ring, c) < halfDiag + margin) {
                 bool ok = true;
                 for (const Pt &p : corners)
                     ok = ok && pointInRing(ring, p) && distToRing(ring, p) >= margin;
-                if (!ok)
-                    continue;
+                if (!ok) {
+                    cut = inset.clip(bf, bw / 2, bd / 2);
+                    if (cut.empty() || !pointInRing(ring, centroidOf(cut)))
+                        continue;
+                }
             }
+            const Pt *pts = cut.empty() ? corners : cut.data();
+            const int npts = cut.empty() ? 4 : int(cut.size());
             if (row == 0) {
                 bool ok = true;
-                for (const Pt &p : corners)
-                    ok = ok && p.y - ctx.shape.coastY(p.x) >= kCoastClearance;
+                for (int k = 0; k < npts; ++k)
+                    ok = ok && pts[k].y - ctx.shape.coastY(pts[k].x) >= kCoastClearance;
                 if (!ok)
                     continue;
             }
-            if (!railClear(ctx.town.rail, corners, 4))
+            if (!railClear(ctx.town.rail, pts, npts))
                 continue;
-            bool onStation = false;
-            for (const Pt &p : corners)
-                onStation = onStation || pointInRing(ctx.station, p);
-            if (onStation || pointInRing(ctx.station, c))
+            bool onStation = pointInRing(ctx.station, c);
+            for (int k = 0; k < npts; ++k)
+                onStation = onStation || pointInRing(ctx.station, pts[k]);
+            if (onStation)
                 continue;
 
             cell(i, j) = Occupied;
-            const double use = rng.uniform();
+            const double use = cut.empty() ? rng.uniform() : 1.0;
             if (use < squareP) {
                 if (!countOnly) {
                     out.kx.push_back(blockRing(bf, bw / 2, bd / 2, tr.chamfer, 0, rng));
@@ -172,7 +182,8 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
             }
             const bool civic = use < squareP + civicP;
             Block b;
-            b.ring = blockRing(bf, bw / 2, bd / 2, tr.chamfer, tr.jitter, rng);
+            b.cut = !cut.empty();
+            b.ring = b.cut ? std::move(cut) : blockRing(bf, bw / 2, bd / 2, tr.chamfer, tr.jitter, rng);
             ++out.count;
             if (countOnly)
                 continue;

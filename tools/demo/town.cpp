@@ -92,9 +92,8 @@ void Builder::buildFrame()
     const double len = mShape.top() - harbour.y;
     mTown.avenue = {harbour, {harbour.x + len * std::cos(a), harbour.y + len * std::sin(a)}};
 
-    const double bayWidth = 0.05 * mShape.width();
-    mTown.landmarks.push_back({QString::fromUtf8("ΛΙΜΑΝΙ"), {hx, harbour.y - 0.012 * mShape.height()},
-                               0, std::min(30.0, 0.004 * mShape.width()), bayWidth});
+    mTown.landmarks.push_back({QString::fromUtf8("ΛΙΜΑΝΙ"), {hx, harbour.y - 0.07 * mShape.height()},
+                               0, 0.006 * mShape.width(), 0});
     mTown.landmarks.push_back({QString::fromUtf8("ΚΟΛΠΟΣ ΚΑΛΑΜΙΝΘΩΝ"),
                                {mShape.x0() + 0.3 * mShape.width(), mShape.bottom() + 0.07 * mShape.height()},
                                0, 0.012 * mShape.width(), 0});
@@ -144,7 +143,7 @@ void Builder::buildFault()
     Prng rng(streamSeed(mSeed, 41));
     const Ring &region = mTown.regions[faultRegionIndex()];
     const Box b = boxOf(region);
-    const double half = 0.75 * std::hypot(b.maxX - b.minX, b.maxY - b.minY);
+    const double half = 0.5 * std::hypot(b.maxX - b.minX, b.maxY - b.minY);
     mFaultFrame = Frame(centroidOf(region), 1.05 + rng.uniform(-0.15, 0.15));
     mFaultHalfGap = 55 * std::sqrt(std::max(1.0, mShape.width() / kBaseWidth));
     for (int side = 0; side < 2; ++side) {

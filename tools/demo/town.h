@@ -33,6 +33,7 @@ struct Block
     bool nearCoast = false;
     bool onAvenue = false;
     bool civic = false;     // a school or churchyard: drawn over a grey kx area
+    bool cut = false;       // cut by the region's edge: not a rectangle
 };
 
 // A Greek text drawn as outlines: centred at a point, turned by an angle, letters this high.
