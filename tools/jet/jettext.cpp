@@ -28,11 +28,16 @@ int cp1253Byte(char32_t c)
 {
     if (c < 0x80)
         return int(c);
-    for (int i = 0; i < 128; ++i) {
-        if (kCp1253High[i] != 0 && kCp1253High[i] == c)
-            return 0x80 + i;
-    }
-    return -1;
+    // Reverse of the table above, built once: every code point it holds lies below U+2200.
+    static const std::vector<std::int16_t> reverse = [] {
+        std::vector<std::int16_t> r(0x2200, -1);
+        for (int i = 0; i < 128; ++i) {
+            if (kCp1253High[i] != 0)
+                r[kCp1253High[i]] = std::int16_t(0x80 + i);
+        }
+        return r;
+    }();
+    return c < reverse.size() ? reverse[c] : -1;
 }
 
 } // namespace

@@ -1,0 +1,169 @@
+// urbix-bench-db [--blocks N]... [--format jet3|jet4|both] [--runs R] [--keep FOLDER]
+//
+// Writes a table ottotal of N blocks (every field of the program filled, Greek texts, a short and a
+// long Memo, as a realistic plan holds them) plus datadate, reports the file size and the write
+// time, then times queryFirstRow for the first, the middle and the last block (median of R runs,
+// warm file cache). Defaults: --blocks 3000 --blocks 100000 --format both --runs 9.
+#include "jetwriter.h"
+#include "mapdata/planningdb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using I = std::int32_t;
+using S = std::string;
+
+std::vector<jet::Column> ottotalColumns()
+{
+    using T = jet::Type;
+    std::vector<jet::Column> c{{"otcn_id", T::Long}, {"otno", T::Text, 50}};
+    for (const char *n : {"face0", "face1", "face2", "face3", "face4", "area0", "area1", "area2", "area3", "area4"})
+        c.push_back({n, T::Double});
+    for (const char *n : {"artio_note1", "artio_note2", "artio_note3", "artio_note4", "region_name", "region_decree"})
+        c.push_back({n, T::Text, 255});
+    c.push_back({"region_notes", T::Memo});
+    c.push_back({"far1", T::Double});
+    c.push_back({"far_note1", T::Text, 255});
+    c.push_back({"cover_factor", T::Double});
+    c.push_back({"cover_pe", T::Text, 255});
+    c.push_back({"height1", T::Double});
+    c.push_back({"height_note1", T::Text, 255});
+    c.push_back({"region_height", T::Double});
+    c.push_back({"far2", T::Double});
+    c.push_back({"far_note2", T::Text, 255});
+    c.push_back({"far3", T::Double});
+    c.push_back({"far_note3", T::Text, 255});
+    c.push_back({"cover_exception", T::Double});
+    c.push_back({"height2", T::Double});
+    c.push_back({"height_note2", T::Text, 255});
+    c.push_back({"density_code", T::Integer});
+    for (const char *n : {"lu", "lu_decree"})
+        c.push_back({n, T::Text, 255});
+    c.push_back({"lu_notes", T::Memo});
+    c.push_back({"lu_file", T::Text, 50});
+    return c;
+}
+
+std::vector<jet::Value> blockRow(int i)
+{
+    const int region = 300 + i % 28;
+    const S regionName = "ΠΕΡΙΟΧΗ " + std::to_string(i % 28 + 1) + " - ΠΑΡΑΛΙΑΚΗ ΖΩΝΗ";
+    const S luNotes = "Επιτρέπονται κατοικίες, ξενώνες, γραφεία, καταστήματα και εστιατόρια έως 500 τ.μ. "
+                      "Απαγορεύονται οι βιομηχανικές χρήσεις και οι αποθήκες άνω των 200 τ.μ. "
+                      "Για τα γήπεδα του Ο.Τ. "
+                      + std::to_string(i) + " ισχύουν οι ειδικοί όροι της απόφασης.";
+    return {I(i + 1), S(std::to_string(i % 400 + 1)),
+            10.0, 8.5, 6.0, jet::Value(), jet::Value(), 250.0, 200.0, 150.0, jet::Value(), jet::Value(),
+            S("Για γήπεδα άρτια πριν από τις 12.9.1979"), S("Για γήπεδα άρτια πριν από τις 31.12.1923"),
+            jet::Value(), jet::Value(), regionName, S("Β.Δ. 12.3.1958 (ΦΕΚ 45/Δ/1958)"),
+            S("Περιοχή " + std::to_string(region) + ": ισχύουν οι όροι του διατάγματος."),
+            0.8, S("Για όλα τα γήπεδα"), 60.0, S("Π.Ε. 40%"), 11.0, S("με στέγη"), 11.0,
+            1.2, S("Για γωνιακά γήπεδα"), 0.6, S("Για γήπεδα κάτω των 200 τ.μ."), 70.0, 7.5,
+            S("Για κτίρια με πυλωτή"), I(1 + i % 2), S("Γενική κατοικία"), S("ΦΕΚ 166/Δ/1987"), luNotes,
+            S("lu" + std::to_string(i + 1))};
+}
+
+double medianMs(const QString &folder, int id, int runs, bool *ok)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        const urbix::PlanningRowResult row = urbix::queryFirstRow(folder, urbix::blockTermsStatement(QString::number(id)));
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!row.isValid() || row.value().value(QStringLiteral("otcn_id")).toNumber() != id)
+            *ok = false;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    std::vector<int> sizes;
+    QString formats = QStringLiteral("both");
+    QString keep;
+    int runs = 9;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        const QString v = i + 1 < args.size() ? args[i + 1] : QString();
+        if (a == QLatin1String("--blocks") && v.toInt() > 0) {
+            sizes.push_back(v.toInt());
+            ++i;
+        } else if (a == QLatin1String("--format") && !v.isEmpty()) {
+            formats = v;
+            ++i;
+        } else if (a == QLatin1String("--runs") && v.toInt() > 0) {
+            runs = v.toInt();
+            ++i;
+        } else if (a == QLatin1String("--keep") && !v.isEmpty()) {
+            keep = v;
+            ++i;
+        } else {
+            std::fprintf(stderr, "usage: urbix-bench-db [--blocks N]... [--format jet3|jet4|both] [--runs R] [--keep FOLDER]\n");
+            return 2;
+        }
+    }
+    if (sizes.empty())
+        sizes = {3000, 100000};
+    std::vector<jet::Format> list;
+    if (formats != QLatin1String("jet4"))
+        list.push_back(jet::Format::Jet3);
+    if (formats != QLatin1String("jet3"))
+        list.push_back(jet::Format::Jet4);
+
+    QTemporaryDir temp;
+    const QString root = keep.isEmpty() ? temp.path() : keep;
+    QTextStream out(stdout);
+    out << "format\tblocks\tfile bytes\tMiB\twrite s\tquery first ms\tquery middle ms\tquery last ms\n";
+    bool allOk = true;
+    for (const int blocks : sizes) {
+        for (const jet::Format format : list) {
+            const QString name = QStringLiteral("%1-%2").arg(format == jet::Format::Jet3 ? "jet3" : "jet4").arg(blocks);
+            const QString folder = root + QLatin1Char('/') + name;
+            QDir().mkpath(folder);
+            const QString file = folder + QStringLiteral("/urbixdb.mdb");
+
+            QElapsedTimer timer;
+            timer.start();
+            jet::Database db(format);
+            std::string error;
+            bool ok = db.addTable("ottotal", ottotalColumns(), &error) && db.addTable("datadate", {{"Date", jet::Type::DateTime}}, &error)
+                      && db.addRow("datadate", {jet::DateTime{37787}}, &error);
+            for (int i = 0; ok && i < blocks; ++i)
+                ok = db.addRow("ottotal", blockRow(i), &error);
+            ok = ok && db.save(QFile::encodeName(file).toStdString(), &error);
+            if (!ok) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(name), error.c_str());
+                return 1;
+            }
+            const double writeSeconds = double(timer.nsecsElapsed()) / 1e9;
+            const qint64 bytes = QFileInfo(file).size();
+            urbix::queryFirstRow(folder, urbix::blockTermsStatement(QStringLiteral("1")));   // warm the cache
+            bool queriesOk = true;
+            const double first = medianMs(folder, 1, runs, &queriesOk);
+            const double middle = medianMs(folder, blocks / 2, runs, &queriesOk);
+            const double last = medianMs(folder, blocks, runs, &queriesOk);
+            allOk = allOk && queriesOk;
+            out << name.section(QLatin1Char('-'), 0, 0) << '\t' << blocks << '\t' << bytes << '\t'
+                << QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) << '\t' << QString::number(writeSeconds, 'f', 2)
+                << '\t' << QString::number(first, 'f', 2) << '\t' << QString::number(middle, 'f', 2) << '\t'
+                << QString::number(last, 'f', 2) << (queriesOk ? "" : "\tWRONG ROW") << '\n';
+            out.flush();
+        }
+    }
+    return allOk ? 0 : 1;
+}
