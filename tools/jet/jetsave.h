@@ -1,0 +1,60 @@
+#pragma once
+// The page builder behind Database::save(): it owns the pages of the file being written.
+#include "jetformat.h"
+#include "jetwriter.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jet {
+
+class Writer {
+public:
+    explicit Writer(const Database &db)
+        : mDb(db)
+        , mInfo(detail::formatInfo(db.mFormat))
+    {
+    }
+
+    bool write(const std::string &path, std::string *error);
+
+private:
+    struct TableOut {
+        std::vector<detail::ColumnLayout> columns;
+        bool system = false;
+        int tdefPage = 0;
+        std::vector<int> dataPages;
+        std::uint32_t rowCount = 0;
+        int currentPage = -1;
+    };
+
+    // Appends a page (type 0x01 pages get their free-space count and owner) and returns its number.
+    int newPage(std::uint8_t type, const char owner[4] = nullptr);
+    int newDataPage(int tdefPage);
+    // Stacks a row on a page: its row number, or -1 when it does not fit.
+    int addRowToPage(int page, std::string_view row);
+    // Stores a row on a long-value page: its pointer (page << 8 | row).
+    std::uint32_t addLongValueRow(std::string_view row);
+    // The variable-area bytes of a Memo: inline, or a pointer to long-value rows written now.
+    std::string memoField(std::string_view text, bool inlineText);
+    // Packs a row (memos holds the encoded Memo texts by column) onto the table's current data page.
+    bool addRow(TableOut &table, const std::vector<detail::Field> &fields, const std::vector<std::string_view> &memos,
+                std::string *error);
+    // The usage-map row naming the given pages (may add bitmap pages).
+    std::string usageMap(const std::vector<int> &pages);
+    // Stores a usage-map row on the map pages: its pointer.
+    std::uint32_t addMapRow(const std::string &row);
+    std::string encodeName(const std::string &utf8) const;
+    void writeDefinition(const TableOut &table, std::uint32_t usedMap, std::uint32_t freeMap);
+    void writeHeader();
+
+    const Database &mDb;
+    const detail::FormatInfo &mInfo;
+    std::vector<std::string> mPages;
+    int mLongValuePage = -1;
+    std::vector<int> mMapPages;
+};
+
+} // namespace jet
