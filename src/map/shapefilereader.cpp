@@ -14,9 +14,13 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cmath>
+#include <iconv.h>
 #include <limits>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace mapkit {
 
@@ -55,11 +59,15 @@ QString sidecar(const QString &shpPath, const QString &ext)
     return QString();
 }
 
-GDALDataset *openShapefile(const QString &path, const QString &encoding)
+// Opens the shapefile; texts recoded from encoding (empty: as GDAL decides), or left as the
+// file's bytes when raw.
+GDALDataset *openShapefile(const QString &path, const QString &encoding, bool raw = false)
 {
     const char *drivers[] = {"ESRI Shapefile", nullptr};
     CPLStringList options;
-    if (!encoding.isEmpty())
+    if (raw)
+        options.SetNameValue("ENCODING", "");
+    else if (!encoding.isEmpty())
         options.SetNameValue("ENCODING", encoding.toUtf8().constData());
     return static_cast<GDALDataset *>(GDALOpenEx(QFile::encodeName(path).constData(),
                                                  GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
@@ -161,12 +169,68 @@ ShapeType shapeTypeOf(OGRwkbGeometryType t)
     }
 }
 
+// Decodes the DBF's bytes. GDAL recodes every field of every record with a fresh converter,
+// which costs more than reading the file; decoding each distinct text once is cheap.
+class Recoder
+{
+public:
+    explicit Recoder(const QString &encoding)
+    {
+        const QString e = encoding.toUpper();
+        mUtf8 = e.isEmpty() || e == QLatin1String("UTF-8") || e == QLatin1String("UTF8");
+        if (!mUtf8) {
+            mCd = iconv_open("UTF-8", e.toLatin1().constData());
+            if (mCd == iconv_t(-1))
+                mLatin1 = true;
+        }
+    }
+    ~Recoder()
+    {
+        if (mCd != iconv_t(-1))
+            iconv_close(mCd);
+    }
+    Recoder(const Recoder &) = delete;
+    Recoder &operator=(const Recoder &) = delete;
+
+    QString decode(const QByteArray &bytes)
+    {
+        if (mUtf8)
+            return QString::fromUtf8(bytes);
+        if (mLatin1)
+            return QString::fromLatin1(bytes);
+        iconv(mCd, nullptr, nullptr, nullptr, nullptr);
+        QByteArray out(bytes.size() * 4 + 8, Qt::Uninitialized);
+        char *in = const_cast<char *>(bytes.constData());
+        size_t inLeft = size_t(bytes.size());
+        char *o = out.data();
+        size_t outLeft = size_t(out.size());
+        while (inLeft > 0) {
+            if (iconv(mCd, &in, &inLeft, &o, &outLeft) == size_t(-1)) {
+                if (errno == E2BIG || outLeft < 4)
+                    break;
+                // A byte the code page does not define: keep going with a replacement.
+                ++in;
+                --inLeft;
+                *o++ = '?';
+                --outLeft;
+            }
+        }
+        out.resize(out.size() - qsizetype(outLeft));
+        return QString::fromUtf8(out);
+    }
+
+private:
+    iconv_t mCd = iconv_t(-1);
+    bool mUtf8 = false;
+    bool mLatin1 = false;
+};
+
 struct ColumnFiller
 {
     Column column;
     QHash<QByteArray, uint32_t> index;
 
-    void add(OGRFeature *f, int i)
+    void add(OGRFeature *f, int i, Recoder &recoder)
     {
         if (column.type == Column::Type::String) {
             if (!f->IsFieldSetAndNotNull(i)) {
@@ -177,7 +241,7 @@ struct ColumnFiller
             auto it = index.constFind(bytes);
             if (it == index.cend()) {
                 const uint32_t code = uint32_t(column.dict.size());
-                column.dict.append(QString::fromUtf8(bytes));
+                column.dict.append(recoder.decode(bytes));
                 index.insert(bytes, code);
                 column.codes.push_back(code);
             } else {
@@ -214,6 +278,126 @@ struct ColumnFiller
         column.numbers.push_back(v);
     }
 };
+
+struct Chunk
+{
+    FeatureStore geometry;           // geometry arrays of the range only
+    std::vector<ColumnFiller> fillers;
+    Chunk() = default;
+    Chunk(const Chunk &) = delete;
+    Chunk(Chunk &&other) noexcept : fillers(std::move(other.fillers))
+    {
+        geometry.featureParts.swap(other.geometry.featureParts);
+        geometry.partVertices.swap(other.geometry.partVertices);
+        geometry.xy.swap(other.geometry.xy);
+        geometry.boxes.swap(other.geometry.boxes);
+    }
+    Chunk &operator=(Chunk &&other) noexcept
+    {
+        fillers = std::move(other.fillers);
+        geometry.featureParts.swap(other.geometry.featureParts);
+        geometry.partVertices.swap(other.geometry.partVertices);
+        geometry.xy.swap(other.geometry.xy);
+        geometry.boxes.swap(other.geometry.boxes);
+        return *this;
+    }
+};
+
+// Reads records [first, last) of layer into chunk. Shapefile FIDs are record numbers from 0; a
+// record the reader skips (damaged) is kept as one without geometry, so that record numbers
+// stay those of the file.
+void readRange(OGRLayer *layer, GIntBig first, GIntBig last, Chunk &chunk, const QString &encoding)
+{
+    Recoder recoder(encoding);
+    Builder builder{chunk.geometry};
+    auto &fillers = chunk.fillers;
+    if (first > 0) {
+        if (layer->SetNextByIndex(first) != OGRERR_NONE)
+            return;
+    } else {
+        layer->ResetReading();
+    }
+    GIntBig next = first;
+    while (next < last) {
+        std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+        if (!f)
+            break;
+        const GIntBig fid = f->GetFID();
+        if (fid >= last)
+            break;
+        while (next < fid) {
+            builder.endFeature();
+            for (auto &fl : fillers) {
+                if (fl.column.type == Column::Type::String) fl.column.codes.push_back(0);
+                else { fl.column.numbers.push_back(0); fl.column.nulls.push_back(1); }
+            }
+            ++next;
+        }
+        builder.geometry(f->GetGeometryRef());
+        builder.endFeature();
+        for (size_t i = 0; i < fillers.size(); ++i)
+            fillers[i].add(f.get(), int(i), recoder);
+        ++next;
+    }
+}
+
+// Joins the ranges into store, in order; text columns get one dictionary.
+void join(std::vector<Chunk> &parts, FeatureStore &store, std::vector<ColumnFiller> &fillers)
+{
+    size_t features = 0, vertices = 0, rings = 0;
+    for (const Chunk &c : parts) {
+        features += c.geometry.boxes.size();
+        vertices += c.geometry.xy.size();
+        rings += c.geometry.partVertices.size() - 1;
+    }
+    store.boxes.reserve(features);
+    store.featureParts.reserve(features + 1);
+    store.xy.reserve(vertices);
+    store.partVertices.reserve(rings + 1);
+    for (Chunk &c : parts) {
+        const uint32_t vertexBase = uint32_t(store.xy.size() / 2);
+        const uint32_t partBase = uint32_t(store.partVertices.size() - 1);
+        const FeatureStore &g = c.geometry;
+        store.xy.insert(store.xy.end(), g.xy.begin(), g.xy.end());
+        for (size_t i = 1; i < g.partVertices.size(); ++i)
+            store.partVertices.push_back(g.partVertices[i] + vertexBase);
+        for (size_t i = 1; i < g.featureParts.size(); ++i)
+            store.featureParts.push_back(g.featureParts[i] + partBase);
+        store.boxes.insert(store.boxes.end(), g.boxes.begin(), g.boxes.end());
+        c.geometry.xy = {};
+    }
+    for (size_t col = 0; col < fillers.size(); ++col) {
+        Column &out = fillers[col].column;
+        QHash<QString, uint32_t> codes;
+        if (out.type == Column::Type::String) {
+            out.dict = QStringList{QString()};
+            out.codes.reserve(features);
+        } else {
+            out.numbers.reserve(features);
+            out.nulls.reserve(features);
+        }
+        for (Chunk &c : parts) {
+            Column &in = c.fillers[col].column;
+            if (out.type != Column::Type::String) {
+                out.numbers.insert(out.numbers.end(), in.numbers.begin(), in.numbers.end());
+                out.nulls.insert(out.nulls.end(), in.nulls.begin(), in.nulls.end());
+                continue;
+            }
+            std::vector<uint32_t> remap(size_t(in.dict.size()), 0);
+            for (qsizetype i = 1; i < in.dict.size(); ++i) {
+                auto it = codes.constFind(in.dict.at(i));
+                if (it == codes.cend()) {
+                    it = codes.insert(in.dict.at(i), uint32_t(out.dict.size()));
+                    out.dict.append(in.dict.at(i));
+                }
+                remap[size_t(i)] = *it;
+            }
+            for (uint32_t code : in.codes)
+                out.codes.push_back(remap[code]);
+            in = Column();
+        }
+    }
+}
 
 } // namespace
 
@@ -270,17 +454,20 @@ ShapefileRead readShapefile(const QString &path)
 
     QuietErrors quiet;
     QString encoding = chooseEncoding(path);
-    GDALDataset *ds = openShapefile(path, encoding);
-    if (ds && encoding.isEmpty() && ds->GetLayerCount() == 1) {
-        const char *decided = ds->GetLayer(0)->GetMetadataItem("SOURCE_ENCODING", "SHAPEFILE");
-        if (!decided || !*decided) {
-            GDALClose(ds);
-            encoding = QStringLiteral("CP1253");
-            ds = openShapefile(path, encoding);
-        } else {
-            encoding = QString::fromLatin1(decided);
+    if (encoding.isEmpty()) {
+        // Declared in a way GDAL knows (a code page name, an LDID): ask it which.
+        if (GDALDataset *probe = openShapefile(path, QString())) {
+            if (probe->GetLayerCount() == 1) {
+                const char *decided = probe->GetLayer(0)->GetMetadataItem("SOURCE_ENCODING", "SHAPEFILE");
+                if (decided && *decided)
+                    encoding = QString::fromLatin1(decided);
+            }
+            GDALClose(probe);
         }
+        if (encoding.isEmpty())
+            encoding = QStringLiteral("CP1253");
     }
+    GDALDataset *ds = openShapefile(path, QString(), true);
     if (!ds) {
         result.error = quiet.last().isEmpty() ? QStringLiteral("cannot open %1").arg(path) : quiet.last();
         return result;
@@ -301,7 +488,7 @@ ShapefileRead readShapefile(const QString &path)
     for (int i = 0; i < defn->GetFieldCount(); ++i) {
         OGRFieldDefn *fd = defn->GetFieldDefn(i);
         Column &c = fillers[size_t(i)].column;
-        c.name = QString::fromUtf8(fd->GetNameRef());
+        c.name = Recoder(encoding).decode(QByteArray(fd->GetNameRef()));
         switch (fd->GetType()) {
         case OFTInteger:
         case OFTInteger64:
@@ -322,45 +509,49 @@ ShapefileRead readShapefile(const QString &path)
     }
 
     const GIntBig expected = layer->GetFeatureCount(FALSE);
-    if (expected > 0) {
-        store->boxes.reserve(size_t(expected));
-        store->featureParts.reserve(size_t(expected) + 1);
-        for (auto &f : fillers) {
-            if (f.column.type == Column::Type::String)
-                f.column.codes.reserve(size_t(expected));
-            else {
-                f.column.numbers.reserve(size_t(expected));
-                f.column.nulls.reserve(size_t(expected));
-            }
+    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    // Big files are read in ranges of records, each by its own thread with its own handle on
+    // the file (GDAL handles are not shared between threads); the ranges are then joined.
+    const int chunks = expected > 40000 ? int(std::min<GIntBig>(threads, expected / 20000)) : 1;
+    std::vector<Chunk> parts(static_cast<size_t>(chunks));
+    for (Chunk &c : parts)
+        c.fillers = fillers;
+    auto readChunk = [&](int k, OGRLayer *from) {
+        const GIntBig first = expected * k / chunks;
+        const GIntBig last = k == chunks - 1 ? std::numeric_limits<GIntBig>::max() : expected * (k + 1) / chunks;
+        readRange(from, first, last, parts[size_t(k)], encoding);
+    };
+    if (chunks == 1) {
+        readChunk(0, layer);
+    } else {
+        std::vector<std::thread> pool;
+        std::atomic<bool> failed = false;
+        for (int k = 1; k < chunks; ++k) {
+            pool.emplace_back([&, k] {
+                QuietErrors quietHere;
+                GDALDataset *own = openShapefile(path, QString(), true);
+                if (!own || own->GetLayerCount() != 1) {
+                    failed = true;
+                } else {
+                    readChunk(k, own->GetLayer(0));
+                }
+                if (own)
+                    GDALClose(own);
+            });
         }
-    }
-
-    Builder builder{*store};
-    layer->ResetReading();
-    // Shapefile FIDs are record numbers from 0; a damaged record is kept as one without
-    // geometry, so that record numbers stay those of the file.
-    GIntBig next = 0;
-    const GIntBig limit = expected > 0 ? expected : std::numeric_limits<GIntBig>::max();
-    while (next < limit) {
-        std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
-        if (!f)
-            break;
-        const GIntBig fid = f->GetFID();
-        while (next < fid && next < limit) {      // records the reader skipped
-            builder.endFeature();
-            for (auto &fl : fillers) {
-                if (fl.column.type == Column::Type::String) fl.column.codes.push_back(0);
-                else { fl.column.numbers.push_back(0); fl.column.nulls.push_back(1); }
-            }
-            ++next;
+        readChunk(0, layer);
+        for (auto &t : pool)
+            t.join();
+        if (failed) {
+            // Could not open the file again: read it whole on this thread instead.
+            parts.clear();
+            parts.emplace_back();
+            parts[0].fillers = fillers;
+            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), parts[0], encoding);
         }
-        builder.geometry(f->GetGeometryRef());
-        builder.endFeature();
-        for (size_t i = 0; i < fillers.size(); ++i)
-            fillers[i].add(f.get(), int(i));
-        ++next;
     }
     GDALClose(ds);
+    join(parts, *store, fillers);
 
     for (auto &f : fillers)
         store->columns.push_back(std::move(f.column));
