@@ -111,25 +111,25 @@ void TestPlan::layers_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("geometry");   // OGRwkbGeometryType, flattened
     QTest::addColumn<QStringList>("fields"); // name:type (I integer, R real, S string)
-    QTest::addColumn<bool>("cpg");
+    QTest::addColumn<bool>("cpg");      // a .cpg saying 1253
     QTest::addColumn<bool>("greek");   // holds Greek text
 
     const int pt = wkbPoint, ln = wkbLineString, pg = wkbPolygon;
-    QTest::newRow("akto") << "akto" << ln << QStringList{"ID:I"} << true << false;
-    QTest::newRow("land") << "land" << pg << QStringList{"ID:I"} << true << false;
-    QTest::newRow("sea") << "sea" << pg << QStringList{"ID:I"} << true << false;
+    QTest::newRow("akto") << "akto" << ln << QStringList{"ID:I"} << false << false;
+    QTest::newRow("land") << "land" << pg << QStringList{"ID:I"} << false << false;
+    QTest::newRow("sea") << "sea" << pg << QStringList{"ID:I"} << false << false;
     QTest::newRow("kx") << "kx" << pg << QStringList{"ID:I", "EIDOS:S"} << true << true;
     QTest::newRow("ot") << "ot" << pg
                         << QStringList{"otcn_id:I", "otno:S", "per_map:S", "area:R", "far_map:S", "artio_map:S",
                                        "ipsos_map:S", "cover_map:S", "pykno_map:S", "lu_map:S"}
                         << true << true;
-    QTest::newRow("oikodom") << "oikodom" << pg << QStringList{"otcn_id:I"} << true << false;
+    QTest::newRow("oikodom") << "oikodom" << pg << QStringList{"otcn_id:I"} << false << false;
     QTest::newRow("odoi") << "odoi" << pg << QStringList{"ID:I", "ONOMA:S"} << true << true;
     QTest::newRow("train") << "train" << ln << QStringList{"ID:I", "EIDOS:S"} << true << true;
-    QTest::newRow("detail") << "detail" << ln << QStringList{"otcn_id:I"} << true << false;
+    QTest::newRow("detail") << "detail" << ln << QStringList{"otcn_id:I"} << false << false;
     QTest::newRow("rigma") << "rigma" << ln << QStringList{"ID:I", "ORIO:S"} << true << true;
     QTest::newRow("notes") << "notes" << pg << QStringList{"ID:I", "ONOMA:S"} << false << true;
-    QTest::newRow("ottxt") << "ottxt" << pt << QStringList{"otcn_id:I", "otno:S"} << true << false;
+    QTest::newRow("ottxt") << "ottxt" << pt << QStringList{"otcn_id:I", "otno:S"} << false << false;
     QTest::newRow("per") << "per" << pg << QStringList{"PER_ID:I", "Region_nam:S"} << true << true;
 }
 
@@ -171,27 +171,15 @@ void TestPlan::layers()
 
     if (greek && cpg) {
         // Read back through the declared code page: Greek letters, not replacement marks.
-        layer->ResetReading();
-        std::unique_ptr<OGRFeature> feat(layer->GetNextFeature());
-        QVERIFY(feat);
         bool sawGreek = false;
-        for (int i = 0; i < defn->GetFieldCount(); ++i) {
-            if (defn->GetFieldDefn(i)->GetType() != OFTString)
-                continue;
-            for (QChar ch : QString::fromUtf8(feat->GetFieldAsString(i)))
-                sawGreek = sawGreek || (ch.unicode() >= 0x0386 && ch.unicode() <= 0x03CE);
-        }
-        if (!sawGreek) {   // the first block may hold only numbers; any feature will do
-            layer->ResetReading();
-            while (!sawGreek) {
-                std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
-                if (!f)
-                    break;
-                for (int i = 0; i < defn->GetFieldCount(); ++i) {
-                    for (QChar ch : QString::fromUtf8(f->GetFieldAsString(i)))
-                        sawGreek = sawGreek || (ch.unicode() >= 0x0386 && ch.unicode() <= 0x03CE);
-                }
+        layer->ResetReading();
+        for (auto &f : *layer) {
+            for (int i = 0; i < defn->GetFieldCount() && !sawGreek; ++i) {
+                for (QChar ch : QString::fromUtf8(f->GetFieldAsString(i)))
+                    sawGreek = sawGreek || (ch.unicode() >= 0x0386 && ch.unicode() <= 0x03CE);
             }
+            if (sawGreek)
+                break;
         }
         QVERIFY(sawGreek);
     }

@@ -52,22 +52,23 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
 
     // The layers are independent files: write them side by side.
     std::vector<std::pair<const char *, std::function<void(LayerResult &)>>> tasks;
+    // Layers without Greek text declare no code page; those with it say 1253, but for notes.
     const std::vector<FieldSpec> idOnly{{"ID", F::Integer, 9}};
 
     tasks.push_back({"akto", [&](LayerResult &result) {
-        ShapeWriter w(folder, "akto", ShapeKind::Line, idOnly);
+        ShapeWriter w(folder, "akto", ShapeKind::Line, idOnly, TextEncoding::Undeclared);
         w.setInt(0, 1);
         w.addLine(town.coast);
         finish(w, result);
     }});
     tasks.push_back({"land", [&](LayerResult &result) {
-        ShapeWriter w(folder, "land", ShapeKind::Polygon, idOnly);
+        ShapeWriter w(folder, "land", ShapeKind::Polygon, idOnly, TextEncoding::Undeclared);
         w.setInt(0, 1);
         w.addRing(town.land);
         finish(w, result);
     }});
     tasks.push_back({"sea", [&](LayerResult &result) {
-        ShapeWriter w(folder, "sea", ShapeKind::Polygon, idOnly);
+        ShapeWriter w(folder, "sea", ShapeKind::Polygon, idOnly, TextEncoding::Undeclared);
         w.setInt(0, 1);
         w.addRing(town.sea);
         finish(w, result);
@@ -76,8 +77,8 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
         ShapeWriter w(folder, "kx", ShapeKind::Polygon, {{"ID", F::Integer, 9}, {"EIDOS", F::Text, 30}});
         for (std::size_t i = 0; i < town.kx.size(); ++i) {
             w.setInt(0, int(i + 1));
-            w.setText(1, QString::fromUtf8("ΚΟΙΝΟΧΡΗΣΤΟΣ ΧΩΡΟΣ"));
-            w.addRing(town.kx[i]);
+            w.setText(1, QString::fromUtf8(town.kx[i].kind));
+            w.addRing(town.kx[i].ring);
         }
         finish(w, result);
     }});
@@ -105,7 +106,8 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
         finish(w, result);
     }});
     tasks.push_back({"oikodom", [&](LayerResult &result) {
-        ShapeWriter w(folder, "oikodom", ShapeKind::Polygon, {{"otcn_id", F::Integer, 9}});
+        ShapeWriter w(folder, "oikodom", ShapeKind::Polygon, {{"otcn_id", F::Integer, 9}},
+                      TextEncoding::Undeclared);
         for (const Block &b : town.blocks) {
             for (const Ring &r : frontGardens(b)) {
                 w.setInt(0, b.id);
@@ -134,7 +136,7 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
         finish(w, result);
     }});
     tasks.push_back({"detail", [&](LayerResult &result) {
-        ShapeWriter w(folder, "detail", ShapeKind::Line, {{"otcn_id", F::Integer, 9}});
+        ShapeWriter w(folder, "detail", ShapeKind::Line, {{"otcn_id", F::Integer, 9}}, TextEncoding::Undeclared);
         for (const Block &b : town.blocks) {
             const std::vector<Line> lines = plotLines(b, seed);
             if (lines.empty())
@@ -156,7 +158,7 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
     tasks.push_back({"notes", [&](LayerResult &result) {
         // Like many plans drawn on Greek Windows systems: Windows-1253 text, nothing declared.
         ShapeWriter w(folder, "notes", ShapeKind::Polygon, {{"ID", F::Integer, 9}, {"ONOMA", F::Text, 50}},
-                      TextEncoding::Cp1253Undeclared);
+                      TextEncoding::Undeclared);
         for (std::size_t i = 0; i < town.landmarks.size(); ++i) {
             w.setInt(0, int(i + 1));
             w.setText(1, town.landmarks[i].text);
@@ -165,7 +167,8 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
         finish(w, result);
     }});
     tasks.push_back({"ottxt", [&](LayerResult &result) {
-        ShapeWriter w(folder, "ottxt", ShapeKind::Point, {{"otcn_id", F::Integer, 9}, {"otno", F::Text, 10}});
+        ShapeWriter w(folder, "ottxt", ShapeKind::Point, {{"otcn_id", F::Integer, 9}, {"otno", F::Text, 10}},
+                      TextEncoding::Undeclared);
         for (const Block &b : town.blocks) {
             w.setInt(0, b.id);
             w.setText(1, QString::number(b.otno));

@@ -173,7 +173,7 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
             const double use = cut.empty() ? rng.uniform() : 1.0;
             if (use < squareP) {
                 if (!countOnly) {
-                    out.kx.push_back(blockRing(bf, bw / 2, bd / 2, tr.chamfer, 0, rng));
+                    out.kx.push_back({blockRing(bf, bw / 2, bd / 2, tr.chamfer, 0, rng), "ΠΛΑΤΕΙΑ"});
                     const QStringList &names = squareNames();
                     out.landmarks.push_back({names[rng.below(int(names.size()))], c, uprightAngle(angle),
                                              std::min(6.0, bd * 0.25), bw * 0.85});
@@ -200,8 +200,9 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
             b.onAvenue = distToSegment(c, avA, avB) < kAvenueHalfWidth;
             b.civic = civic;
             if (civic) {
-                out.kx.push_back(blockRing(bf, bw / 2 + 2.5, bd / 2 + 2.5, tr.chamfer, 0, rng));
                 const bool church = rng.chance(0.45);
+                out.kx.push_back({blockRing(bf, bw / 2 + 2.5, bd / 2 + 2.5, tr.chamfer, 0, rng),
+                                  church ? "ΠΕΡΙΒΟΛΟΣ ΝΑΟΥ" : "ΑΥΛΗ ΔΗΜΟΣΙΟΥ ΚΤΙΡΙΟΥ"});
                 const QStringList &names = church ? churchNames() : schoolNames();
                 out.landmarks.push_back({names[rng.below(int(names.size()))], c, uprightAngle(angle),
                                          std::min(5.0, bd * 0.2), bw * 0.8});

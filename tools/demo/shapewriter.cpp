@@ -174,7 +174,7 @@ bool ShapeWriter::close()
         GDALClose(mDataset);
         mDataset = nullptr;
         mLayer = nullptr;
-        if (mEncoding == TextEncoding::Cp1253Undeclared)
+        if (mEncoding == TextEncoding::Undeclared)
             QFile::remove(QDir(mFolder).filePath(mBaseName + QStringLiteral(".cpg")));
     }
     return isValid();

@@ -17,8 +17,8 @@ namespace demo {
 
 // How a layer stores its text fields.
 enum class TextEncoding {
-    Cp1253WithCpg,   // Windows-1253 with a .cpg saying 1253
-    Cp1253Undeclared // Windows-1253 bytes, no .cpg and no code-page mark, as many real plans
+    Cp1253WithCpg, // Windows-1253 with a .cpg saying 1253
+    Undeclared     // Windows-1253 bytes, no .cpg and no code-page mark, as in many real plans
 };
 
 enum class FieldKind { Integer, Real, Text };

@@ -133,7 +133,7 @@ void Builder::buildRail()
     const Pt p = mTown.rail[best], q = mTown.rail[best + 1];
     const Frame f(p, std::atan2(q.y - p.y, q.x - p.x));
     mStation = {f.toMap(-80, -11), f.toMap(80, -11), f.toMap(80, 11), f.toMap(-80, 11)};
-    mTown.kx.push_back(mStation);
+    mTown.kx.push_back({mStation, "ΣΤΑΘΜΟΣ"});
     mTown.landmarks.push_back({QString::fromUtf8("ΣΙΔ. ΣΤΑΘΜΟΣ"), f.toMap(0, 24),
                                uprightAngle(std::atan2(q.y - p.y, q.x - p.x)), 6, 0});
 }

@@ -46,6 +46,13 @@ struct Label
     double maxLength = 0;   // the text shrinks to fit this length; 0: no limit
 };
 
+// A common area under the blocks: a square, a school's or church's grounds, the station.
+struct CommonArea
+{
+    Ring ring;
+    const char *kind;   // UTF-8, as kx.shp's EIDOS holds it
+};
+
 struct Town
 {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;   // plan area (the regions tile it)
@@ -53,7 +60,7 @@ struct Town
     Ring land, sea;
     std::array<Ring, 28> regions;            // by index into urbix::planningRegions()
     std::vector<Block> blocks;               // by region in chooser order, then by otno
-    std::vector<Ring> kx;                    // squares, schoolyards, churchyards, the station
+    std::vector<CommonArea> kx;
     std::vector<Label> streetNames;
     std::vector<Label> landmarks;
     Line rail;

@@ -19,7 +19,7 @@ struct BuildContext
 struct RegionOutput
 {
     std::vector<Block> blocks;
-    std::vector<Ring> kx;
+    std::vector<CommonArea> kx;
     std::vector<Label> streetNames;
     std::vector<Label> landmarks;
     std::size_t count = 0;     // blocks made (also when only counting)
