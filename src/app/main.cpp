@@ -2,14 +2,17 @@
 #include "app/fonts.h"
 #include "app/lifetime.h"
 #include "shell/entryscreen.h"
+#include "shell/splashlogo.h"
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("urbix"));
+    QApplication::setWindowIcon(QIcon(urbix::drawSplashLogo()));
     urbix::installGreekFonts();
 
     const QString dataFolder = urbix::applicationDataFolder();  // needs the application object

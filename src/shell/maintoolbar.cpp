@@ -94,7 +94,7 @@ MainToolBar::MainToolBar(QWidget *parent)
     mDate->setObjectName(QStringLiteral("txt_datadate"));
     mDate->setFocusPolicy(Qt::ClickFocus);
     QPalette pal = mDate->palette();
-    pal.setColor(QPalette::Base, QApplication::palette("QMenuBar").color(QPalette::Button));
+    pal.setColor(QPalette::Base, QApplication::palette("QMenuBar").color(QPalette::Window));
     mDate->setPalette(pal);
 
     setTabOrder(mCombo, mBlockNumber);
