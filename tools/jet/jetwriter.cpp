@@ -30,7 +30,7 @@ std::string lower(std::string s)
 
 const char *valueName(const Value &v)
 {
-    static const char *names[] = {"NULL", "bool", "int32", "float", "double", "DateTime", "text"};
+    static const char *names[] = {"NULL", "a bool", "an int32", "a float", "a double", "a DateTime", "a text"};
     return names[v.index()];
 }
 
@@ -143,7 +143,8 @@ bool Database::addRow(const std::string &table, const std::vector<Value> &values
         if (std::holds_alternative<std::monostate>(v))
             continue;   // NULL (a Boolean reads back as false)
         auto wrongType = [&] {
-            return fail(error, where + "a " + typeName(c.type) + " column cannot take a " + valueName(v) + " value");
+            return fail(error, where + (c.type == Type::Integer ? "an " : "a ") + typeName(c.type) + " column cannot take "
+                                   + valueName(v) + " value");
         };
         switch (c.type) {
         case Type::Boolean:
