@@ -74,11 +74,26 @@ struct Figure
     QString target;
 };
 
-std::vector<Figure> gFigures;
+std::vector<std::pair<int, Figure>> gFigures;
+
+// Whether a figure meets its target ("ratio <= 0.5" against the peer, or "< X ...").
+QString verdict(const Figure &f)
+{
+    if (f.target.startsWith(QLatin1String("ratio <= "))) {
+        if (f.peer <= 0)
+            return QStringLiteral("no peer figure");
+        return f.ours / f.peer <= f.target.mid(9).toDouble() ? QStringLiteral("met") : QStringLiteral("MISSED");
+    }
+    if (f.target.startsWith(QLatin1String("< "))) {
+        const double limit = f.target.mid(2).section(QLatin1Char(' '), 0, 0).toDouble();
+        return f.ours < limit ? QStringLiteral("met") : QStringLiteral("MISSED");
+    }
+    return QStringLiteral("-");
+}
 
 void report(int n, const Figure &f)
 {
-    gFigures.push_back(f);
+    gFigures.emplace_back(n, f);
     if (f.peer > 0) {
         std::printf("%8d  %-28s ours %10.2f %s   MapServer %10.2f %s   ratio %5.2f   target %s\n", n,
                     qPrintable(f.name), f.ours, qPrintable(f.unit), f.peer, qPrintable(f.unit), f.ours / f.peer,
@@ -224,12 +239,12 @@ int main(int argc, char **argv)
             for (const Point &p : points)
                 hits += blocks->searchShape(p, MapLayer::PointInPolygon).count();
         }) / double(points.size());
-        report(n, {"point search (per search)", pipMs, -1, "ms", "< 1 ms"});
+        report(n, {"point search (per search)", pipMs * 1000.0, -1, "us", "< 1000 us"});
         const double distMs = timeMs([&] {
             for (const Point &p : points)
                 hits += view.layers().item("streets")->searchByDistance(p, 5.0).count();
         }) / double(points.size());
-        report(n, {"distance search on lines", distMs, -1, "ms", "< 1 ms"});
+        report(n, {"distance search on lines", distMs * 1000.0, -1, "us", "< 1000 us"});
 
         // Block search by region and number.
         int found12 = 0;
@@ -262,5 +277,17 @@ int main(int argc, char **argv)
         if (found12 < 0 || hits < 0)
             std::printf("unreachable\n");
     }
+
+    std::printf("\ntargets\n");
+    int met = 0;
+    for (const auto &[n, f] : gFigures) {
+        const QString v = verdict(f);
+        met += v == QLatin1String("met");
+        const QString figure = f.peer > 0 ? QStringLiteral("%1 %2 (ratio %3)").arg(f.ours, 0, 'f', 2).arg(f.unit).arg(f.ours / f.peer, 0, 'f', 2)
+                                          : QStringLiteral("%1 %2").arg(f.ours, 0, 'f', 2).arg(f.unit);
+        std::printf("%8d  %-28s %-28s target %-34s %s\n", n, qPrintable(f.name), qPrintable(figure),
+                    qPrintable(f.target), qPrintable(v));
+    }
+    std::printf("%d of %zu targets met\n", met, gFigures.size());
     return 0;
 }

@@ -55,7 +55,18 @@ struct DrawPass
         if (!plan.store)
             return;
         const int w = img.width(), h = img.height();
-        const int bands = plan.store->count() > BandThreshold ? std::min(view.mThreads, std::max(1, h / 16)) : 1;
+        // Estimate the features in view from the share of the layer's area in view: threads pay
+        // off only for many.
+        const Rectangle ext = plan.store->extent;
+        const FeatureStore::Box vb = t.mapBox(0, 0, w, h);
+        double share = 1.0;
+        if (!ext.isNull() && ext.width() > 0 && ext.height() > 0) {
+            const double ix = std::max(0.0, std::min(vb.maxX, ext.right()) - std::max(vb.minX, ext.left()));
+            const double iy = std::max(0.0, std::min(vb.maxY, ext.top()) - std::max(vb.minY, ext.bottom()));
+            share = std::min(1.0, ix * iy / (ext.width() * ext.height()));
+        }
+        const bool many = double(plan.store->count()) * share > double(BandThreshold);
+        const int bands = many ? std::min(view.mThreads, std::max(1, h / 16)) : 1;
         if (bands <= 1) {
             QPainter p(&img);
             p.setRenderHint(QPainter::Antialiasing);
