@@ -14,8 +14,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kRailClearance = 16;   // half the railway corridor
-constexpr double kCoastClearance = 30;  // the sea front stays free of blocks
+constexpr double kCoastClearance = 30;  // the sea front stays free of blocks (see town.cpp)
 constexpr double kAvenueHalfWidth = 80; // blocks this close to the main street face it
+constexpr double kAvenueStreet = 12;    // half the main street's width
 constexpr double kCoastBand = 160;      // the sea-front district
 constexpr int kLabelRepeat = 24;        // a long street gets its name again after this many blocks
 
@@ -31,24 +32,6 @@ double railY(const Line &r, double x, bool *inside)
         return it->y;
     const Pt b = *it, a = *(it - 1);
     return b.x == a.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-}
-
-bool railClear(const Line &rail, const Pt *pts, int n)
-{
-    int side = 0;
-    for (int i = 0; i < n; ++i) {
-        bool inside = false;
-        const double dy = pts[i].y - railY(rail, pts[i].x, &inside);
-        if (!inside)
-            continue;
-        if (std::fabs(dy) < kRailClearance)
-            return false;
-        const int s = dy < 0 ? -1 : 1;
-        if (side != 0 && s != side)
-            return false;
-        side = s;
-    }
-    return true;
 }
 
 Ring blockRing(const Frame &f, double hw, double hd, double chamfer, double jitter, Prng &rng)
@@ -152,17 +135,28 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
                         continue;
                 }
             }
+            // The main street, the railway and the sea front take their ground from the blocks
+            // they reach.
+            bool railInside = false;
+            const double railDy = c.y - railY(ctx.town.rail, c.x, &railInside);
+            const bool near[3] = {distToSegment(c, avA, avB) < halfDiag + kAvenueStreet,
+                                  railInside && std::fabs(railDy) < halfDiag + kRailClearance,
+                                  row == 0 && c.y - ctx.shape.coastY(c.x) < halfDiag + 2 * kCoastClearance};
+            const Corridor *corridors[3] = {ctx.avenue, ctx.rail, ctx.seaFront};
+            bool gone = false;
+            for (int k = 0; k < 3 && !gone; ++k) {
+                if (!near[k] || !corridors[k])
+                    continue;
+                const Ring whole = cut.empty() ? Ring(corners, corners + 4) : cut;
+                if (std::optional<Ring> rest = corridors[k]->cutAway(whole, 0.3 * bw * bd)) {
+                    gone = rest->empty() || !pointInRing(ring, centroidOf(*rest));
+                    cut = std::move(*rest);
+                }
+            }
+            if (gone)
+                continue;
             const Pt *pts = cut.empty() ? corners : cut.data();
             const int npts = cut.empty() ? 4 : int(cut.size());
-            if (row == 0) {
-                bool ok = true;
-                for (int k = 0; k < npts; ++k)
-                    ok = ok && pts[k].y - ctx.shape.coastY(pts[k].x) >= kCoastClearance;
-                if (!ok)
-                    continue;
-            }
-            if (!railClear(ctx.town.rail, pts, npts))
-                continue;
             bool onStation = pointInRing(ctx.station, c);
             for (int k = 0; k < npts; ++k)
                 onStation = onStation || pointInRing(ctx.station, pts[k]);

@@ -48,3 +48,73 @@ Ring RegionClip::clip(const Frame &f, double hw, double hd) const
 }
 
 } // namespace demo
+
+namespace demo {
+
+namespace {
+
+std::unique_ptr<OGRPolygon> toPolygon(const Ring &r)
+{
+    auto poly = std::make_unique<OGRPolygon>();
+    auto *ring = new OGRLinearRing;
+    for (Pt p : r)
+        ring->addPoint(p.x, p.y);
+    ring->closeRings();
+    poly->addRingDirectly(ring);
+    return poly;
+}
+
+Ring fromPolygon(const OGRPolygon *poly)
+{
+    const OGRLinearRing *ext = poly->getExteriorRing();
+    Ring out;
+    for (int i = 0; i + 1 < ext->getNumPoints(); ++i)
+        out.push_back({ext->getX(i), ext->getY(i)});
+    if (signedArea(out) < 0)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+Corridor::Corridor(OGRGeometry *shape) : mShape(shape) {}
+Corridor::Corridor(Corridor &&) noexcept = default;
+Corridor::~Corridor() = default;
+
+Corridor Corridor::alongLine(const Line &line, double halfWidth)
+{
+    OGRLineString ls;
+    for (Pt p : line)
+        ls.addPoint(p.x, p.y);
+    return Corridor(ls.Buffer(halfWidth, 2));
+}
+
+Corridor Corridor::aroundArea(const Ring &area, double margin)
+{
+    return Corridor(toPolygon(area)->Buffer(margin, 2));
+}
+
+std::optional<Ring> Corridor::cutAway(const Ring &block, double minArea) const
+{
+    const auto poly = toPolygon(block);
+    if (!mShape || !mShape->Intersects(poly.get()))
+        return std::nullopt;
+    std::unique_ptr<OGRGeometry> rest(poly->Difference(mShape.get()));
+    if (!rest)
+        return Ring();
+    const OGRPolygon *best = nullptr;
+    const OGRwkbGeometryType t = wkbFlatten(rest->getGeometryType());
+    if (t == wkbPolygon) {
+        best = rest->toPolygon();
+    } else if (t == wkbMultiPolygon) {
+        for (const OGRPolygon *p : *rest->toMultiPolygon()) {
+            if (!best || p->get_Area() > best->get_Area())
+                best = p;
+        }
+    }
+    if (!best || best->get_Area() < minArea || best->getNumInteriorRings() != 0)
+        return Ring();
+    return fromPolygon(best);
+}
+
+} // namespace demo

@@ -3,6 +3,7 @@
 #include "geometry.h"
 
 #include <memory>
+#include <optional>
 
 class OGRGeometry;
 
@@ -21,6 +22,29 @@ public:
 
 private:
     std::unique_ptr<OGRGeometry> mInset;
+};
+
+} // namespace demo
+
+namespace demo {
+
+// Ground kept free of blocks (a street or railway cut through the grids, the sea front): blocks
+// it reaches lose the part on it.
+class Corridor
+{
+public:
+    static Corridor alongLine(const Line &line, double halfWidth);
+    static Corridor aroundArea(const Ring &area, double margin);   // the area and a margin
+    Corridor(Corridor &&) noexcept;
+    ~Corridor();
+
+    // Nothing when the street misses the block; otherwise what is left of the block (the larger
+    // part), or an empty ring when less than minArea is left.
+    std::optional<Ring> cutAway(const Ring &block, double minArea) const;
+
+private:
+    explicit Corridor(OGRGeometry *shape);
+    std::unique_ptr<OGRGeometry> mShape;
 };
 
 } // namespace demo

@@ -91,6 +91,11 @@ void Builder::buildFrame()
     const double a = kPi / 2 + rng.uniform(-0.2, 0.2);
     const double len = mShape.top() - harbour.y;
     mTown.avenue = {harbour, {harbour.x + len * std::cos(a), harbour.y + len * std::sin(a)}};
+    for (double d = 180; d < len; d += 450) {
+        mTown.streetNames.push_back({QString::fromUtf8("ΛΕΩΦ. ΑΡΙΣΤΟΜΕΝΟΥΣ"),
+                                     {harbour.x + d * std::cos(a), harbour.y + d * std::sin(a)},
+                                     uprightAngle(a), 7, 0});
+    }
 
     mTown.landmarks.push_back({QString::fromUtf8("ΛΙΜΑΝΙ"), {hx, harbour.y - 0.07 * mShape.height()},
                                0, 0.006 * mShape.width(), 0});
@@ -175,8 +180,11 @@ Town buildTown(const TownOptions &options)
         builder.buildFrame();
         builder.buildRail();
         builder.buildFault();
+        const Corridor avenue = Corridor::alongLine(town.avenue, 12);
+        const Corridor rail = Corridor::alongLine(town.rail, 14);
+        const Corridor seaFront = Corridor::aroundArea(town.sea, 30);
         const BuildContext ctx{shape, town, options.seed, builder.mStation, builder.mFaultFrame,
-                               builder.mFaultHalfGap};
+                               builder.mFaultHalfGap, &avenue, &rail, &seaFront};
 
         std::array<RegionOutput, kColumns * kRows> outputs;
         std::vector<std::thread> threads;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "town.h"
+#include "regionclip.h"
 #include "townshape.h"
 
 namespace demo {
@@ -14,6 +15,9 @@ struct BuildContext
     Ring station;              // the platform area, kept free of blocks
     Frame fault;               // u along the fault zone
     double faultHalfGap = 0;
+    const Corridor *avenue = nullptr;   // the main street, cut through the blocks
+    const Corridor *rail = nullptr;     // the railway's ground
+    const Corridor *seaFront = nullptr; // the sea and the strip along it
 };
 
 struct RegionOutput
