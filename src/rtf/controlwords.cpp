@@ -137,6 +137,7 @@ void Parser::controlWord(Kw kw, const Token &t)
         break;
     case Kw::Deff:
         mDefaultFont = n;
+        mTables.defaultFont = n;
         if (mStack.size() <= 2)
             s.chr.font = n;
         break;

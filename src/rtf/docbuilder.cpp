@@ -115,8 +115,8 @@ void DocBuilder::endRow(const RowDef &row)
                                                                  : Qt::AlignLeft);
         format.setLeftMargin(std::max(0.0, px(row.left)));
     }
-    // Column widths come from the row that defines the most cells.
-    if (cellCount > int(format.columnWidthConstraints().size())) {
+    // Column widths come from the row that defines the most cells; columns beyond them stay free.
+    if (cellCount > mWidthsFrom) {
         QList<QTextLength> widths;
         int left = row.left;
         for (int i = 0; i < cellCount; ++i) {
@@ -124,7 +124,9 @@ void DocBuilder::endRow(const RowDef &row)
             widths.append(QTextLength(QTextLength::FixedLength, px(right - left)));
             left = right;
         }
+        widths.resize(mTable->columns());
         format.setColumnWidthConstraints(widths);
+        mWidthsFrom = cellCount;
     }
     mTable->setFormat(format);
 
@@ -193,10 +195,24 @@ void DocBuilder::place(const ParaProps &para)
         flushRun();
         ++mColumn;
         if (mColumn >= mTable->columns())
-            mTable->appendColumns(1);
+            appendColumn();
         mCellDone = false;
         moveToCell(mRow, mColumn);
     }
+}
+
+// QTextTable::insertColumns() writes past the end of the width constraints unless they are empty or
+// one per column: keep them one per column.
+void DocBuilder::appendColumn()
+{
+    QTextTableFormat format = mTable->format();
+    QList<QTextLength> widths = format.columnWidthConstraints();
+    if (!widths.isEmpty() && widths.size() != mTable->columns()) {
+        widths.resize(mTable->columns());
+        format.setColumnWidthConstraints(widths);
+        mTable->setFormat(format);
+    }
+    mTable->appendColumns(1);
 }
 
 void DocBuilder::openTable()
@@ -219,6 +235,7 @@ void DocBuilder::openTable()
     mColumn = 0;
     mRowDone = false;
     mCellDone = false;
+    mWidthsFrom = 0;
     mMergeTop.clear();
     moveToCell(0, 0);
 }
@@ -259,8 +276,11 @@ QTextCharFormat DocBuilder::charFormat(const CharProps &chr)
             return format;
     }
     QTextCharFormat f;
-    const auto font = mTables.fonts.constFind(chr.font);
-    if (font != mTables.fonts.constEnd() && !font->family.isEmpty())
+    auto font = mTables.fonts.constFind(chr.font);
+    // Text of symbol fonts arrives as Unicode; a Unicode font draws it, not the symbol font.
+    if (font != mTables.fonts.constEnd() && font->codePage < 0)
+        font = mTables.fonts.constFind(mTables.defaultFont);
+    if (font != mTables.fonts.constEnd() && !font->family.isEmpty() && font->codePage >= 0)
         f.setFontFamilies(QStringList{font->family});
     f.setFontPointSize(std::clamp(chr.halfPoints, 2, 3276) / 2.0);
     if (chr.bold)

@@ -39,6 +39,7 @@ private:
     void flushRun();
     void place(const ParaProps &para);
     void openTable();
+    void appendColumn();
     void closeTable();
     void moveToCell(int row, int column);
     void applyBlock(const CharProps &chr, const ParaProps &para);
@@ -63,6 +64,7 @@ private:
     int mColumn = 0;
     bool mRowDone = false;       // \row seen; the next cell opens a new row
     bool mCellDone = false;      // \cell seen; the next content goes to the next cell
+    int mWidthsFrom = 0;         // cells of the row that gave the column widths
     std::vector<int> mMergeTop;  // per column, the row where a vertical merge started
     bool mBreakBefore = false;
     bool mBlockHasContent = false;

@@ -93,6 +93,7 @@ struct DocTables
     QHash<int, FontDef> fonts;
     QList<QColor> colors; // invalid colour = automatic
     QStringList links;    // hyperlink targets of fields
+    int defaultFont = -1; // \deffN
 };
 
 } // namespace rtf

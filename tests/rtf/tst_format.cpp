@@ -2,9 +2,15 @@
 // pictures, the page layout.
 #include "rtftest.h"
 
+#include "rtf/printing.h"
 #include "rtf/reader.h"
 
 #include <QBuffer>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPageSize>
 #include <QTest>
@@ -25,7 +31,8 @@ QTextCharFormat formatOf(const QTextDocument &doc, const QString &marker)
                 return it.fragment().charFormat();
         }
     }
-    return QTextCharFormat();
+    return QTextFormat().toCharFormat(); // invalid
+
 }
 
 QTextBlock blockOf(const QTextDocument &doc, const QString &text)
@@ -70,13 +77,16 @@ private slots:
     void paragraph();
     void table();
     void mergedCells();
+    void moreCellsThanDefinitions();
     void hyperlink();
     void pictures_data();
     void pictures();
     void pageLayout_data();
     void pageLayout();
     void titleAndSpaces();
+    void symbolTextUsesTextFont();
     void longDecree();
+    void printsOnItsPages();
 };
 
 void TestFormat::character_data()
@@ -235,6 +245,25 @@ void TestFormat::mergedCells()
     QCOMPARE(table->format().border(), 0.0); // no cell borders drawn
 }
 
+// Rows with more cells than \cellx words: extra columns, and one width entry per column (Qt's
+// QTextTable::insertColumns() overruns the width list otherwise).
+void TestFormat::moreCellsThanDefinitions()
+{
+    QTextDocument doc;
+    const QByteArray body = "\\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+                            "\\trowd\\cellx1000\\pard\\intbl d\\cell e\\cell f\\cell g\\cell\\row";
+    QVERIFY(rtf::readData(document(body), &doc).isValid());
+    QTextTable *table = firstTable(doc);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 4);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 4);
+    QCOMPARE(widths[0], QTextLength(QTextLength::FixedLength, 1000 / 15.0));
+    QCOMPARE(widths[3].type(), QTextLength::VariableLength);
+    QCOMPARE(rtf::plainText(&doc), u"a\tb\tc\t\nd\te\tf\tg\n\n"_qs);
+}
+
 void TestFormat::hyperlink()
 {
     QTextDocument doc;
@@ -341,6 +370,16 @@ void TestFormat::titleAndSpaces()
     QCOMPARE(doc.begin().text(), u"a\u00A0b"_qs); // the document keeps the non-breaking space
 }
 
+void TestFormat::symbolTextUsesTextFont()
+{
+    QTextDocument doc;
+    QVERIFY(rtf::readData(document("{\\f2 \\'b7}{\\f1 a}"), &doc).isValid());
+    const QTextCharFormat f = formatOf(doc, u"•"_qs);
+    QVERIFY(f.isValid());
+    // The character is Unicode now; the Symbol font would not draw it there.
+    QCOMPARE(f.fontFamilies().toStringList(), QStringList{u"Times New Roman"_qs});
+}
+
 // The three-page decree: bold centred headings, numbered articles, one ruled table, its picture.
 void TestFormat::longDecree()
 {
@@ -368,6 +407,32 @@ void TestFormat::longDecree()
     QVERIFY(text.contains(u"Σημείωση • Οι αριθμοί"_qs));
     QVERIFY(!text.contains(u"κρυφό"_qs));
     QVERIFY(!text.contains(u"ΦΕΚ 245"_qs)); // the header
+}
+
+// Printed on the document's own A4 page and margins, the decree takes the three pages its layout
+// was made for (a plain QTextDocument::print() adds 2 cm to every margin and needs four).
+void TestFormat::printsOnItsPages()
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(u"pdfinfo"_qs);
+    if (pdfinfo.isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    QTextDocument doc;
+    const rtf::ReadResult result = rtf::readFile(rtftest::dataPath(u"word-decree-long.rtf"_qs), &doc);
+    QVERIFY(result.isValid());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"decree.pdf"_qs);
+    {
+        QPdfWriter writer(path);
+        QVERIFY(rtf::printDocument(doc, &writer, result.pageLayout));
+    }
+    QProcess info;
+    info.start(pdfinfo, {path});
+    QVERIFY(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QRegularExpression(u"Pages:\\s+3\\n"_qs)), qPrintable(out));
+    QVERIFY2(out.contains(u"595 x 842 pts (A4)"_qs) || out.contains(u"595.276 x 841.89 pts (A4)"_qs),
+             qPrintable(out));
 }
 
 QTEST_MAIN(TestFormat)
