@@ -1,12 +1,14 @@
 // urbix-startupbench: the time from leaving the entry screen to the main window shown and drawn,
 // on the plan of a folder.
 //
-//   urbix-startupbench [--plan DIR] [--runs N] [--stack-only]
+//   urbix-startupbench [--plan DIR] [--runs N] [--processes P] [--stack-only]
 //
 // Each run makes a new entry screen, shows it, then times the hand-over (report windows, main
 // window, its load step with the thirteen layers, the window shown) up to the end of the map's
-// first paint. The first run reads the files cold or warm as the system has them; the median is
-// over all runs. --stack-only times the layer stack alone on a bare map of the same size.
+// first paint. The first run of a process is what a user waits for: it pays for the libraries'
+// first use; later runs in the same process are warmer. --processes P starts the program P times
+// with one run each and gives the median of those first runs. --stack-only times the layer stack
+// alone on a bare map of the screen's size.
 #include "app/fonts.h"
 #include "map/mapwidget.h"
 #include "mapdata/layerstack.h"
@@ -17,6 +19,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -124,11 +128,41 @@ int main(int argc, char *argv[])
     const QCommandLineOption stackOpt(QStringLiteral("stack-only"),
                                       QStringLiteral("Time the layer stack alone on a bare map."));
     parser.addHelpOption();
-    parser.addOptions({planOpt, runsOpt, stackOpt});
+    const QCommandLineOption processesOpt(QStringLiteral("processes"),
+                                          QStringLiteral("Start the program this many times, one run each."),
+                                          QStringLiteral("P"), QStringLiteral("0"));
+    parser.addOptions({planOpt, runsOpt, processesOpt, stackOpt});
     parser.process(app);
     const QString plan = parser.value(planOpt);
     const int runs = std::max(1, parser.value(runsOpt).toInt());
+    const int processes = parser.value(processesOpt).toInt();
     const bool stack = parser.isSet(stackOpt);
+
+    if (processes > 0) {
+        std::vector<double> firsts;
+        const QRegularExpression first(QStringLiteral("first ([0-9.]+) ms"));
+        for (int i = 0; i < processes; ++i) {
+            QProcess child;
+            QStringList args = {QStringLiteral("--plan"), plan, QStringLiteral("--runs"), QStringLiteral("1")};
+            if (stack)
+                args << QStringLiteral("--stack-only");
+            child.start(QCoreApplication::applicationFilePath(), args);
+            child.waitForFinished(120000);
+            const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+            const QRegularExpressionMatch m = first.match(out);
+            if (!m.hasMatch()) {
+                std::fprintf(stderr, "run %d gave no time:\n%s\n", i + 1, qPrintable(out));
+                return 1;
+            }
+            firsts.push_back(m.captured(1).toDouble());
+            std::printf("process %d: %.1f ms\n", i + 1, firsts.back());
+        }
+        std::sort(firsts.begin(), firsts.end());
+        std::printf("%s on %s, fresh processes: median %.1f ms, min %.1f ms, max %.1f ms\n",
+                    stack ? "layer stack" : "start-up", qPrintable(plan), firsts[firsts.size() / 2],
+                    firsts.front(), firsts.back());
+        return 0;
+    }
 
     urbix::ScriptedMessages messages;   // a message would otherwise wait for a user
     std::vector<double> times;
