@@ -8,7 +8,9 @@
 #include <glib.h>
 #include <mdbsql.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -109,6 +111,21 @@ PlanningValue readColumn(const MdbHandle *mdb, const MdbColumn *col)
     }
 }
 
+// Room for the UTF-8 of the longest Memo of the fetched row: its stored length is in bytes of
+// Windows-1253 (up to 3 UTF-8 bytes each) or of UCS-2 (up to 1.5), plus the terminating zero.
+std::size_t memoBindSize(const MdbHandle *mdb, const MdbTableDef *table)
+{
+    std::size_t needed = 0;
+    for (guint i = 0; i < table->num_cols; ++i) {
+        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
+        if (col->col_type != MDB_MEMO || col->cur_value_len < 12)
+            continue;
+        const std::uint32_t stored = rawValue<std::uint32_t>(mdb, col) & 0x00FFFFFFu;
+        needed = std::max(needed, 3 * std::size_t(stored) + 1);
+    }
+    return needed;
+}
+
 std::optional<QString> withIdentifier(const char *prefix, const QString &id)
 {
     if (!isPlainDecimalNumber(id))
@@ -172,7 +189,6 @@ PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statem
     QByteArray path = QFile::encodeName(file.value().path);
     if (!mdb_sql_open(sql, path.data()))
         return PlanningFailure(Reason::FileDamaged, QStringLiteral("%1: cannot be opened as a Jet database").arg(file.value().path));
-    mdb_set_bind_size(sql->mdb, kMemoLimitBytes);
 
     const QByteArray text = statement.toUtf8();
     if (!mdb_sql_run_query(sql, text.constData()) || !sql->cur_table) {
@@ -183,6 +199,25 @@ PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statem
     MdbTableDef *table = sql->cur_table;
     if (!mdb_fetch_row(table))
         return PlanningFailure(Reason::NoRow, QStringLiteral("\"%1\" gave no row").arg(statement));
+
+    // The library cuts every bound text at its bind size. Large bind buffers for every column would
+    // cost milliseconds on each read, so the row is fetched again, with room for its longest Memo,
+    // only when a Memo may not have fitted.
+    std::vector<std::vector<char>> memoBuffers;
+    const std::size_t needed = memoBindSize(sql->mdb, table);
+    if (needed > sql->mdb->bind_size) {
+        mdb_set_bind_size(sql->mdb, needed);
+        for (guint i = 0; i < table->num_cols; ++i) {
+            const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
+            if (col->col_type == MDB_MEMO && col->bind_ptr) {
+                memoBuffers.emplace_back(needed, '\0');
+                mdb_bind_column(table, int(i) + 1, memoBuffers.back().data(), nullptr);
+            }
+        }
+        mdb_rewind_table(table);
+        if (!mdb_fetch_row(table))
+            return PlanningFailure(Reason::NoRow, QStringLiteral("\"%1\" gave no row").arg(statement));
+    }
 
     PlanningRow row;
     for (guint i = 0; i < table->num_cols; ++i) {

@@ -90,12 +90,10 @@ bool isPlainDecimalNumber(const QString &text);
 // Runs one statement on urbixdb.mdb of dataFolder and returns its first row. The file is checked
 // before the library sees it (a regular file whose size is a non-zero multiple of the page size of a
 // known version). Jet 3 text is read as Windows-1253 whatever the file declares; Memos come back
-// whole (up to kMemoLimitBytes of UTF-8). Writes nothing on stdout.
+// whole, however long. Writes nothing on stdout.
 PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statement);
 
 // A statement built by one of the functions above, or InvalidIdentifier when it was refused.
 PlanningRowResult queryFirstRow(const QString &dataFolder, const std::optional<QString> &statement);
-
-inline constexpr int kMemoLimitBytes = 1 << 20;
 
 } // namespace urbix
