@@ -149,6 +149,18 @@ void TestText::codePages_data()
     QTest::newRow("\\pc") << QByteArray("{\\rtf1\\pc \\'82}") << u"é"_qs;
     QTest::newRow("Greek DOS 737 font")
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg737 Courier;}}\\f0 \\'98\\'99}") << u"αβ"_qs;
+    QTest::newRow("TextEdit (Cocoa)")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0"
+                      "{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n"
+                      "{\\*\\expandedcolortbl;;}\n\\paperw11900\\paperh16840\\margl1440\\margr1440\\vieww11520"
+                      "\\viewh8400\\viewkind0\n\\pard\\tx566\\tx1133\\pardirnatural\\partightenfactor0\n\n"
+                      "\\f0\\fs24 \\cf0 \\uc0\\u913 \\u952 \\u942 \\u957 \\u945 \\\n\\'e9t\\'e9}")
+        << u"Αθήνα\nété"_qs;
+    QTest::newRow("WordPad")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1253\\deff0\\nouicompat\\deflang1032{\\fonttbl{\\f0\\fnil"
+                      "\\fcharset161 Calibri;}}\r\n{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+                      "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang8 \\'c1\\'e8\\'de\\'ed\\'e1\\par\r\n}\r\n")
+        << u"Αθήνα"_qs;
     QTest::newRow("Cyrillic font")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'c0}")
         << u"А"_qs;
