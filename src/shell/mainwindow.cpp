@@ -1,5 +1,8 @@
 #include "shell/mainwindow.h"
 
+#include "map/mapwidget.h"
+#include "navigation/currentblock.h"
+#include "navigation/maptools.h"
 #include "report/reportwindows.h"
 #include "shell/mainmenu.h"
 #include "shell/maintoolbar.h"
@@ -58,7 +61,8 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
 
     // Created back to front, so that each lies over the ones before it.
     mToolBar = new MainToolBar(client);
-    mMap = createMapWidget(client);
+    mMapWidget = createMapWidget(client);
+    mMap = mMapWidget;
     mTipBox = new QWidget(client);
     mTipBox->setObjectName(QStringLiteral("picToolTip"));
     mTipBox->setGeometry(0, 0, 0, twipsToPixels(kTipHeightTwips));
@@ -72,6 +76,18 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     mRegionCodes->setObjectName(QStringLiteral("List1"));
     mRegionCodes->hide();
 
+    // The toolbar's clicks and the map's mouse presses and drawing go to the map tools.
+    MapToolContext tools;
+    tools.isPressed = [this](const QString &key) {
+        const QAction *action = toolAction(key);
+        return action && action->isChecked();
+    };
+    tools.selection = &mSelectedBlocks;
+    tools.setCurrentBlockId = &setCurrentBlockId;
+    tools.showBlockTerms = [this] { showBlockTerms(); };
+    mMapTools = new MapTools(mMapWidget, std::move(tools), this);
+    connect(mToolBar, &MainToolBar::buttonClicked, mMapTools, &MapTools::buttonClicked);
+
     client->installEventFilter(this);
     resize(twipsToPixels(kClientWidthTwips),
            twipsToPixels(kClientHeightTwips) + menuBar()->sizeHint().height());
@@ -81,6 +97,17 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::load()
 {
+    LayerStackTargets targets;
+    targets.map = mMapWidget;
+    targets.dataFolder = mDataFolder;
+    targets.messages = &mMessages;
+    targets.dateBox = mToolBar->dateBox();
+    targets.regionNames = mToolBar->regionCombo();
+    targets.regionCodes = mRegionCodes;
+    // The map tips bind here, right after the layers; until they do, the window keeps the
+    // regions layer object for them.
+    targets.bindMapTip = [this](KeptLayer &regions) { mRegionsLayer = std::move(regions); };
+    loadLayerStack(targets);
 }
 
 void MainWindow::showAtStart()

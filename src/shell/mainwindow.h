@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mapdata/layerstack.h"
+#include "navigation/selectedblocks.h"
 #include "report/reportwindows.h"
 
 #include <QHash>
@@ -14,9 +16,15 @@ class QLabel;
 class QListWidget;
 class QTimer;
 
+namespace mapkit {
+class MapLayer;
+class MapWidget;
+} // namespace mapkit
+
 namespace urbix {
 
 class MainToolBar;
+class MapTools;
 class Messages;
 
 // The main window "Form1": menu bar, toolbar "Toolbar1" and below it the map "Map1", which the
@@ -54,6 +62,14 @@ public:
     void exitProgram();
 
     QWidget *map() const { return mMap; }
+    mapkit::MapWidget *mapWidget() const { return mMapWidget; }
+    // The map tools that the toolbar's clicks and the map's mouse presses go to.
+    MapTools *mapTools() const { return mMapTools; }
+    // The blocks found by the last Find click or block search.
+    SelectedBlocks &selectedBlocks() { return mSelectedBlocks; }
+    // The layer object of the regions row, kept for the map tips (in the map or not; null
+    // before load()).
+    mapkit::MapLayer *regionsLayer() const { return mRegionsLayer.get(); }
     MainToolBar *toolBar() const { return mToolBar; }
     // A toolbar action by its key (ZoomIn, ZoomOut, Pan, Find, FullExtent, View).
     QAction *toolAction(const QString &key) const;
@@ -82,6 +98,10 @@ private:
     QHash<QString, QAction *> mMenuActions;
     MainToolBar *mToolBar = nullptr;
     QWidget *mMap = nullptr;
+    mapkit::MapWidget *mMapWidget = nullptr;  // mMap as the map control
+    MapTools *mMapTools = nullptr;
+    SelectedBlocks mSelectedBlocks;
+    KeptLayer mRegionsLayer;
     QListWidget *mRegionCodes = nullptr;
     QTimer *mTipTimer = nullptr;
     QWidget *mTipBox = nullptr;

@@ -1,17 +1,13 @@
 #include "shell/mapfactory.h"
 
-#include <QWidget>
+#include "map/mapwidget.h"
 
 namespace urbix {
 
-QWidget *createMapWidget(QWidget *parent)
+mapkit::MapWidget *createMapWidget(QWidget *parent)
 {
-    auto *map = new QWidget(parent);
+    auto *map = new mapkit::MapWidget(parent);
     map->setObjectName(QStringLiteral("Map1"));
-    map->setAutoFillBackground(true);
-    QPalette pal = map->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    map->setPalette(pal);
     return map;
 }
 

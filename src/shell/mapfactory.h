@@ -2,10 +2,14 @@
 
 class QWidget;
 
+namespace mapkit {
+class MapWidget;
+}
+
 namespace urbix {
 
 // Creates the map control "Map1" as a child of parent. This is the one place that decides
 // which widget serves as the map.
-QWidget *createMapWidget(QWidget *parent);
+mapkit::MapWidget *createMapWidget(QWidget *parent);
 
 } // namespace urbix

@@ -185,7 +185,7 @@ void TestMainWindow::hiddenControls()
     QListWidget *codes = mWindow->regionCodes();
     QCOMPARE(codes->objectName(), QStringLiteral("List1"));
     QVERIFY(codes->isHidden());
-    QCOMPARE(codes->count(), 0);
+    QCOMPARE(codes->count(), 28);   // the load step gives it the region codes
 
     QCOMPARE(mWindow->tipTimer()->objectName(), QStringLiteral("tmrToolTip"));
     QVERIFY(!mWindow->tipTimer()->isActive());
