@@ -220,29 +220,40 @@ void TestPlanningDb::readsBlockRows()
 void TestPlanningDb::memoLongerThanDefaultBindSize_data()
 {
     QTest::addColumn<int>("format");
-    QTest::newRow("jet3") << int(jet::Format::Jet3);
-    QTest::newRow("jet4") << int(jet::Format::Jet4);
+    QTest::addColumn<QString>("text");
+    QString lines;
+    for (int i = 0; lines.size() < 30000; ++i)
+        lines += QStringLiteral("Γραμμή %1 του κειμένου χρήσεων γης.\n").arg(i);
+    for (jet::Format f : {jet::Format::Jet3, jet::Format::Jet4}) {
+        const char *name = f == jet::Format::Jet3 ? "jet3" : "jet4";
+        // The library binds 16,384 bytes of UTF-8 by default, the terminating zero included.
+        QTest::addRow("%s/16,383 ASCII", name) << int(f) << QString(16383, QLatin1Char('a'));
+        QTest::addRow("%s/16,384 ASCII", name) << int(f) << QString(16384, QLatin1Char('a'));
+        QTest::addRow("%s/8,192 Greek", name) << int(f) << QString(8192, QChar(u'λ'));
+        // One byte each in Windows-1253, three in UTF-8.
+        QTest::addRow("%s/6,000 euro signs", name) << int(f) << QString(6000, QChar(u'€'));
+        QTest::addRow("%s/30,000 characters in lines", name) << int(f) << lines;
+    }
 }
 
-// 30,000 Greek characters: 60,000 bytes of UTF-8, far beyond the library's default of 16,384.
 void TestPlanningDb::memoLongerThanDefaultBindSize()
 {
     QFETCH(int, format);
-    const QString folder = mDir.filePath(QStringLiteral("memo%1").arg(format));
-    QVERIFY(QDir().mkpath(folder));
-    QString text;
-    for (int i = 0; text.size() < 30000; ++i)
-        text += QStringLiteral("Γραμμή %1 του κειμένου χρήσεων γης. ").arg(i);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
     jet::Database db{jet::Format(format)};
-    QVERIFY(db.addTable("ottotal", {{"otcn_id", jet::Type::Long}, {"lu_notes", jet::Type::Memo}}));
-    QVERIFY(db.addRow("ottotal", {I(1), S("short")}));
-    QVERIFY(db.addRow("ottotal", {I(2), text.toStdString()}));
-    QVERIFY(db.save(QFile::encodeName(folder + QStringLiteral("/urbixdb.mdb")).toStdString()));
+    QVERIFY(db.addTable("ottotal", {{"otcn_id", jet::Type::Long}, {"lu_notes", jet::Type::Memo},
+                                    {"region_notes", jet::Type::Memo}}));
+    QVERIFY(db.addRow("ottotal", {I(1), S("short"), S("short")}));
+    QVERIFY(db.addRow("ottotal", {I(2), text.toStdString(), S("σύντομο")}));
+    QVERIFY(db.save(QFile::encodeName(dir.filePath(QStringLiteral("urbixdb.mdb"))).toStdString()));
 
-    const PlanningRowResult result = queryFirstRow(folder, blockTermsStatement(QStringLiteral("2")));
+    const PlanningRowResult result = queryFirstRow(dir.path(), blockTermsStatement(QStringLiteral("2")));
     QVERIFY2(result.isValid(), qPrintable(result.errorString()));
     QCOMPARE(result.value().value(QStringLiteral("lu_notes")).toText().size(), text.size());
     QCOMPARE(result.value().value(QStringLiteral("lu_notes")).toText(), text);
+    QCOMPARE(result.value().value(QStringLiteral("region_notes")).toText(), QStringLiteral("σύντομο"));
+    QCOMPARE(result.value().value(QStringLiteral("otcn_id")).toText(), QStringLiteral("2"));
 }
 
 // Access 97 files often declare code page 1252 for Greek text; the reader must not believe it.

@@ -56,6 +56,7 @@ private slots:
     void regionExtent();
     void fileNameCaseIgnored();
     void everyReadOpensTheFileAnew();
+    void nothingKeptOpen();
     void nothingOnStdout();
 };
 
@@ -196,6 +197,23 @@ void TestPlanningFailures::everyReadOpensTheFileAnew()
     QVERIFY(QFile::remove(path));
     result = queryFirstRow(dir.path(), statement);
     QCOMPARE(result.failure().reason(), Reason::FileMissing);
+}
+
+// Every read releases what it opened, whether it succeeds or fails.
+void TestPlanningFailures::nothingKeptOpen()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(kFixture, dir.filePath(QStringLiteral("urbixdb.mdb"))));
+    auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+    };
+    const qsizetype before = openFiles();
+    for (int i = 0; i < 100; ++i) {
+        QVERIFY(queryFirstRow(dir.path(), blockTermsStatement(QStringLiteral("812"))).isValid());
+        QVERIFY(!queryFirstRow(dir.path(), QStringLiteral("select * from nosuch")).isValid());
+        QVERIFY(!queryFirstRow(dir.path(), blockTermsStatement(QStringLiteral("813"))).isValid());
+    }
+    QCOMPARE(openFiles(), before);
 }
 
 // The library talks on stderr, and in places on stdout; stdout must stay clean on every path.
