@@ -1,8 +1,9 @@
 #pragma once
 // A small writer of Microsoft Jet database files (.mdb), Jet 3 (Access 97) and Jet 4 (Access 2000).
 //
-// It writes tables without indexes: enough for readers such as mdbtools and Jackcess, not a file that
-// Access itself would edit. Everything is kept in memory until save() writes the whole file at once.
+// It writes tables without indexes and only the catalog rows readers need: enough for libraries
+// that read Jet files, such as mdbtools, not a file that Access itself would edit. Rows come back in
+// the order they were added. Everything is kept in memory until save() writes the whole file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,14 +35,17 @@ class Database {
 public:
     explicit Database(Format format);
 
-    // Defines a table. Refused (false, *error set) for an empty or duplicate name, no columns, more than
-    // 255 columns, duplicate column names, a Text size outside 1..255, or a name the code page cannot hold.
+    // Defines a table. Refused (false, *error set, nothing kept) for an empty name, a name used already
+    // (names compare without regard to ASCII case), a name starting with "MSys", no columns, more than
+    // 255 columns, duplicate column names, a Text size outside 1..255, a table or column name longer
+    // than 64 characters or not representable (Jet 3: Windows-1253), or a definition beyond one page.
     bool addTable(const std::string &name, const std::vector<Column> &columns, std::string *error = nullptr);
 
     // Appends a row: one value per column, in column order. Refused (false, *error set, nothing added)
     // for an unknown table, a wrong number of values, a value of the wrong type, an Integer outside
     // 16 bits, text that is not valid UTF-8 or not representable in Windows-1253 (Jet 3), a Text longer
-    // than its column, or a row whose fixed part cannot fit in one data page.
+    // than its column, a Memo beyond 16 MiB, or a row that cannot fit in one data page even with its
+    // Memos moved to long-value pages.
     bool addRow(const std::string &table, const std::vector<Value> &values, std::string *error = nullptr);
 
     // Writes the whole database to path (overwriting it). False with *error set when the file cannot
