@@ -142,13 +142,15 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
             const bool near[3] = {distToSegment(c, avA, avB) < halfDiag + kAvenueStreet,
                                   railInside && std::fabs(railDy) < halfDiag + kRailClearance,
                                   row == 0 && c.y - ctx.shape.coastY(c.x) < halfDiag + 2 * kCoastClearance};
-            const Corridor *corridors[3] = {ctx.avenue, ctx.rail, ctx.seaFront};
             bool gone = false;
             for (int k = 0; k < 3 && !gone; ++k) {
-                if (!near[k] || !corridors[k])
+                if (!near[k])
                     continue;
                 const Ring whole = cut.empty() ? Ring(corners, corners + 4) : cut;
-                if (std::optional<Ring> rest = corridors[k]->cutAway(whole, 0.3 * bw * bd)) {
+                const double minArea = 0.3 * bw * bd;
+                std::optional<Ring> rest = k == 0 ? ctx.avenue->cutAway(whole, minArea)
+                    : k == 1 ? ctx.rail->cutAway(whole, minArea) : ctx.seaFront->cutAway(whole, minArea);
+                if (rest) {
                     gone = rest->empty() || !pointInRing(ring, centroidOf(*rest));
                     cut = std::move(*rest);
                 }

@@ -64,6 +64,8 @@ std::unique_ptr<OGRPolygon> toPolygon(const Ring &r)
     return poly;
 }
 
+Ring largestRest(const OGRPolygon &poly, const OGRGeometry &away, double minArea);
+
 Ring fromPolygon(const OGRPolygon *poly)
 {
     const OGRLinearRing *ext = poly->getExteriorRing();
@@ -89,17 +91,51 @@ Corridor Corridor::alongLine(const Line &line, double halfWidth)
     return Corridor(ls.Buffer(halfWidth, 2));
 }
 
-Corridor Corridor::aroundArea(const Ring &area, double margin)
-{
-    return Corridor(toPolygon(area)->Buffer(margin, 2));
-}
-
 std::optional<Ring> Corridor::cutAway(const Ring &block, double minArea) const
 {
     const auto poly = toPolygon(block);
     if (!mShape || !mShape->Intersects(poly.get()))
         return std::nullopt;
-    std::unique_ptr<OGRGeometry> rest(poly->Difference(mShape.get()));
+    return largestRest(*poly, *mShape, minArea);
+}
+
+SeaFront::SeaFront(const Line &coast, double strip) : mCoast(coast), mStrip(strip) {}
+
+std::optional<Ring> SeaFront::cutAway(const Ring &block, double minArea) const
+{
+    const Box b = boxOf(block);
+    auto first = std::lower_bound(mCoast.begin(), mCoast.end(), b.minX, [](const Pt &p, double x) { return p.x < x; });
+    auto last = std::upper_bound(mCoast.begin(), mCoast.end(), b.maxX, [](double x, const Pt &p) { return x < p.x; });
+    if (first != mCoast.begin())
+        --first;
+    if (last != mCoast.end())
+        ++last;
+    if (last - first < 2)
+        return std::nullopt;
+    double top = -1e300, bottom = 1e300;
+    for (auto it = first; it != last; ++it) {
+        top = std::max(top, it->y + mStrip);
+        bottom = std::min(bottom, it->y);
+    }
+    if (b.minY >= top)
+        return std::nullopt;
+    Ring ground(first, last);
+    for (Pt &p : ground)
+        p.y += mStrip;
+    const double floor = std::min(bottom, b.minY) - 10;
+    ground.push_back({(last - 1)->x, floor});
+    ground.push_back({first->x, floor});
+    const auto poly = toPolygon(block), sea = toPolygon(ground);
+    if (!sea->Intersects(poly.get()))
+        return std::nullopt;
+    return largestRest(*poly, *sea, minArea);
+}
+
+namespace {
+
+Ring largestRest(const OGRPolygon &poly, const OGRGeometry &away, double minArea)
+{
+    std::unique_ptr<OGRGeometry> rest(poly.Difference(&away));
     if (!rest)
         return Ring();
     const OGRPolygon *best = nullptr;
@@ -116,5 +152,7 @@ std::optional<Ring> Corridor::cutAway(const Ring &block, double minArea) const
         return Ring();
     return fromPolygon(best);
 }
+
+} // namespace
 
 } // namespace demo

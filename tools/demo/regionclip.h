@@ -34,7 +34,6 @@ class Corridor
 {
 public:
     static Corridor alongLine(const Line &line, double halfWidth);
-    static Corridor aroundArea(const Ring &area, double margin);   // the area and a margin
     Corridor(Corridor &&) noexcept;
     ~Corridor();
 
@@ -45,6 +44,21 @@ public:
 private:
     explicit Corridor(OGRGeometry *shape);
     std::unique_ptr<OGRGeometry> mShape;
+};
+
+// The sea and a strip along the coast, for blocks near it: only the stretch of coast under a
+// block is looked at, so the cost does not grow with the length of the coast.
+class SeaFront
+{
+public:
+    SeaFront(const Line &coast, double strip);   // coast from west to east
+
+    // As Corridor::cutAway.
+    std::optional<Ring> cutAway(const Ring &block, double minArea) const;
+
+private:
+    const Line &mCoast;
+    double mStrip;
 };
 
 } // namespace demo

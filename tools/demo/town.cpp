@@ -22,6 +22,8 @@ constexpr double kHeightRatio = 0.62;
 constexpr double kOriginX = 452000;
 constexpr double kOriginY = 4087000;
 
+// Lays out what the blocks are fitted into: coast, land and sea, the regions, the main street,
+// the railway with its station, and the fault zone.
 class Builder
 {
 public:
@@ -32,13 +34,16 @@ public:
     void buildRail();
     void buildFault();
 
+    const Ring &station() const { return mStation; }
+    const Frame &faultFrame() const { return mFaultFrame; }
+    double faultHalfGap() const { return mFaultHalfGap; }
+
 private:
     Ring regionRing(int column, int row) const;
 
     const TownShape &mShape;
     std::uint64_t mSeed;
     Town &mTown;
-public:
     Ring mStation;
     Frame mFaultFrame;
     double mFaultHalfGap = 0;
@@ -170,8 +175,8 @@ Town buildTown(const TownOptions &options)
     const int wanted = std::max(1, options.blocks);
     double width = kBaseWidth * std::sqrt(wanted / 3000.0);
 
-    // Two passes: count the blocks a first guess of the town's size gives, then scale the
-    // town (not its blocks) so that the count comes close to the wanted one.
+    // Twice count the blocks that a guess of the town's size gives and scale the town (not its
+    // blocks) so that the count comes close to the wanted one; then build it.
     for (int pass = 0; pass < 3; ++pass) {
         const bool last = pass == 2;
         Town town;
@@ -182,9 +187,9 @@ Town buildTown(const TownOptions &options)
         builder.buildFault();
         const Corridor avenue = Corridor::alongLine(town.avenue, 12);
         const Corridor rail = Corridor::alongLine(town.rail, 14);
-        const Corridor seaFront = Corridor::aroundArea(town.sea, 30);
-        const BuildContext ctx{shape, town, options.seed, builder.mStation, builder.mFaultFrame,
-                               builder.mFaultHalfGap, &avenue, &rail, &seaFront};
+        const SeaFront seaFront(town.coast, 30);
+        const BuildContext ctx{shape, town, options.seed, builder.station(), builder.faultFrame(),
+                               builder.faultHalfGap(), &avenue, &rail, &seaFront};
 
         std::array<RegionOutput, kColumns * kRows> outputs;
         std::vector<std::thread> threads;

@@ -17,7 +17,7 @@ struct BuildContext
     double faultHalfGap = 0;
     const Corridor *avenue = nullptr;   // the main street, cut through the blocks
     const Corridor *rail = nullptr;     // the railway's ground
-    const Corridor *seaFront = nullptr; // the sea and the strip along it
+    const SeaFront *seaFront = nullptr; // the sea and the strip along it
 };
 
 struct RegionOutput
