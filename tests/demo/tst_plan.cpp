@@ -58,6 +58,8 @@ private slots:
     void regionsLayerCarriesTheRegionList();
     void blocksAndTermsRowsMatch();
     void blocksLieInTheirRegion();
+    void blocksKeepOffTheSea();
+    void unwritableFolderIsReported();
     void zoneFieldsAgreeWithTerms();
     void regionExtentsContainRegions();
     void datadateHoldsOneDate();
@@ -300,6 +302,31 @@ void TestPlan::blocksLieInTheirRegion()
     QCOMPARE(used.size(), 28);   // every region has blocks
 }
 
+void TestPlan::blocksKeepOffTheSea()
+{
+    Dataset sea = openShape(a(QStringLiteral("sea.shp")));
+    Dataset ot = openShape(a(QStringLiteral("ot.shp")));
+    QVERIFY(sea && ot);
+    std::unique_ptr<OGRFeature> water(sea->GetLayer(0)->GetNextFeature());
+    QVERIFY(water && water->GetGeometryRef());
+    for (auto &f : *ot->GetLayer(0)) {
+        QVERIFY2(!water->GetGeometryRef()->Intersects(f->GetGeometryRef()),
+                 qPrintable(QStringLiteral("block %1 reaches into the sea").arg(f->GetFieldAsInteger("otcn_id"))));
+    }
+}
+
+void TestPlan::unwritableFolderIsReported()
+{
+    // The output "folder" is a plain file: a clear message and a failure status, no crash.
+    const QString file = QDir(mDir.path()).filePath(QStringLiteral("plain-file"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const Run r = run(generator(), {QStringLiteral("--out"), file, QStringLiteral("--blocks"), QStringLiteral("50")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("urbix-demo-plan: "), r.err.constData());
+}
+
 void TestPlan::zoneFieldsAgreeWithTerms()
 {
     const Table t = exportTable(a(QStringLiteral("urbixdb.mdb")), QStringLiteral("ottotal"));
@@ -337,6 +364,10 @@ void TestPlan::zoneFieldsAgreeWithTerms()
         if (!coverMap.isEmpty())
             QCOMPARE(coverMap.toDouble(), cover);
         QCOMPARE(row.value(t.column(QStringLiteral("otno"))), QString::fromUtf8(f->GetFieldAsString("otno")));
+        const int region = urbix::planningRegionIndex(QString::fromUtf8(f->GetFieldAsString("per_map")).toInt());
+        QVERIFY(region >= 0);
+        QCOMPARE(row.value(t.column(QStringLiteral("region_name"))),
+                 urbix::planningRegions()[std::size_t(region)].displayName());
     }
     QCOMPARE(densities.size(), 2);
     QVERIFY2(empties > 0 && empties < n / 20, "a few blocks, not many, have an empty zone value");
