@@ -59,6 +59,17 @@ void Parser::controlWord(Kw kw, const Token &t)
     case Kw::NestTableProps:
         setDestination(isBody() ? Dest::NestProps : Dest::Skip);
         return;
+    case Kw::Pn:
+        mPn = Numbering();
+        setDestination(s.dest == Dest::Text ? Dest::PnProps : Dest::Skip);
+        return;
+    case Kw::PnTxtB:
+    case Kw::PnTxtA:
+        if (s.dest == Dest::PnProps)
+            setDestination(kw == Kw::PnTxtB ? Dest::PnBefore : Dest::PnAfter);
+        else
+            setDestination(Dest::Skip);
+        return;
     default:
         break;
     }
@@ -106,6 +117,29 @@ void Parser::controlWord(Kw kw, const Token &t)
         case Kw::PicScaleY: mPicture.scaley = n; break;
         default: break;
         }
+        return;
+    case Dest::PnProps:
+        switch (kw) {
+        case Kw::PnLvlBody: mPn.level = 0; break;
+        case Kw::PnLvl: mPn.level = std::clamp(n, 0, 9); if (!mPn.kind) mPn.kind = Numbering::Decimal; break;
+        case Kw::PnLvlBlt: mPn.kind = Numbering::Bullet; break;
+        case Kw::PnDec: mPn.kind = Numbering::Decimal; break;
+        case Kw::PnUcLtr: mPn.kind = Numbering::UpperLetter; break;
+        case Kw::PnLcLtr: mPn.kind = Numbering::LowerLetter; break;
+        case Kw::PnUcRm: mPn.kind = Numbering::UpperRoman; break;
+        case Kw::PnLcRm: mPn.kind = Numbering::LowerRoman; break;
+        case Kw::PnStart: mPn.start = std::clamp(n, 0, 1000000); break;
+        case Kw::PnF:
+            mPn.font = n;
+            s.chr.font = n; // the texts of the marker are in this font
+            break;
+        default: break;
+        }
+        return;
+    case Dest::PnBefore:
+    case Dest::PnAfter:
+        if (kw == Kw::U || kw == Kw::Uc || (kw >= Kw::Line && kw <= Kw::RtlMark && kw != Kw::Page))
+            break;
         return;
     case Dest::NestProps:
         if (kw == Kw::NestRow) {
@@ -158,6 +192,7 @@ void Parser::controlWord(Kw kw, const Token &t)
     case Kw::LndscpSxn: if (mSections == 0) mPage.landscape = true; break;
     case Kw::Sect:
         beforeContent();
+        numberParagraph();
         mBuilder.endParagraph(s.chr, s.para);
         ++mSections;
         mSectionPending = true;
@@ -206,6 +241,7 @@ void Parser::controlWord(Kw kw, const Token &t)
     // special characters
     case Kw::Par:
         beforeContent();
+        numberParagraph();
         mBuilder.endParagraph(s.chr, s.para);
         break;
     case Kw::Line: emitChar(0x2028); break;
@@ -257,6 +293,8 @@ void Parser::controlWord(Kw kw, const Token &t)
     case Kw::Tqdec: s.para.nextTabKind = TabStop::Decimal; break;
     case Kw::OutlineLevel: s.para.outlineLevel = n; break;
     case Kw::InTbl: s.para.inTable = on(t); break;
+    case Kw::Ls: s.para.list = n; break;
+    case Kw::Ilvl: s.para.listLevel = n; break;
     case Kw::Itap:
         s.para.nestLevel = n;
         s.para.inTable = n > 0;
@@ -265,6 +303,7 @@ void Parser::controlWord(Kw kw, const Token &t)
     // tables
     case Kw::Cell:
         beforeContent();
+        numberParagraph();
         mBuilder.endCell(s.chr, s.para);
         break;
     case Kw::Row:

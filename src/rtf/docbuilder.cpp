@@ -80,6 +80,15 @@ void DocBuilder::endParagraph(const CharProps &chr, const ParaProps &para)
     mAfterTable = false;
 }
 
+void DocBuilder::prependToParagraph(const QString &text, const CharProps &chr, const ParaProps &para)
+{
+    place(para);
+    flushRun();
+    QTextCursor start(mCursor.block());
+    start.insertText(text, charFormat(chr));
+    mBlockHasContent = true;
+}
+
 void DocBuilder::pageBreak(const CharProps &chr, const ParaProps &para)
 {
     place(para);

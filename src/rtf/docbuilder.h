@@ -28,6 +28,8 @@ public:
     void addImage(const QImage &image, double widthPx, double heightPx, const CharProps &chr,
                   const ParaProps &para);
     void endParagraph(const CharProps &chr, const ParaProps &para);
+    // Puts text at the start of the current paragraph (a list number found only at its end).
+    void prependToParagraph(const QString &text, const CharProps &chr, const ParaProps &para);
     // The next paragraph starts on a new page.
     void pageBreak(const CharProps &chr, const ParaProps &para);
     void endCell(const CharProps &chr, const ParaProps &para);

@@ -27,7 +27,12 @@ const Map &keywordMap()
             {"title", Kw::Title}, {"pict", Kw::Pict}, {"field", Kw::Field},
             {"fldinst", Kw::FldInst}, {"fldrslt", Kw::FldRslt}, {"listtext", Kw::ListText},
             {"pntext", Kw::PnText}, {"shppict", Kw::ShpPict}, {"upr", Kw::Upr}, {"ud", Kw::Ud},
-            {"nesttableprops", Kw::NestTableProps},
+            {"nesttableprops", Kw::NestTableProps}, {"pn", Kw::Pn}, {"pntxtb", Kw::PnTxtB},
+            {"pntxta", Kw::PnTxtA}, {"pnlvlbody", Kw::PnLvlBody}, {"pnlvlblt", Kw::PnLvlBlt},
+            {"pnlvl", Kw::PnLvl}, {"pndec", Kw::PnDec}, {"pnord", Kw::PnDec}, {"pnordt", Kw::PnDec},
+            {"pncard", Kw::PnDec}, {"pnucltr", Kw::PnUcLtr}, {"pnlcltr", Kw::PnLcLtr},
+            {"pnucrm", Kw::PnUcRm}, {"pnlcrm", Kw::PnLcRm}, {"pnstart", Kw::PnStart}, {"pnf", Kw::PnF},
+            {"ls", Kw::Ls}, {"ilvl", Kw::Ilvl},
 
             {"fcharset", Kw::FCharset}, {"cpg", Kw::Cpg}, {"red", Kw::Red}, {"green", Kw::Green},
             {"blue", Kw::Blue},
@@ -82,7 +87,7 @@ const Map &keywordMap()
         for (const char *dest :
              {"stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
               "footerf", "footnote", "xe", "tc", "txe", "rxe", "template", "revtbl", "listtable",
-              "listoverridetable", "pn", "pnseclvl", "objdata", "objclass", "objname", "themedata",
+              "listoverridetable", "pnseclvl", "objdata", "objclass", "objname", "themedata",
               "colorschememapping", "latentstyles", "datastore", "filetbl", "rsidtbl", "generator",
               "xmlnstbl", "pgdsctbl", "userprops", "docvar", "nonshppict", "nonesttables", "fchars",
               "lchars", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "annotation",

@@ -12,7 +12,9 @@ enum class Kw : quint8 {
     PgWSxn, PgHSxn, MargLSxn, MargRSxn, MargTSxn, MargBSxn, LndscpSxn, Sect, Sectd, SbkNone, SbkPage,
     // destinations
     FontTbl, ColorTbl, Info, Title, Pict, Field, FldInst, FldRslt, ListText, PnText, ShpPict, Upr, Ud,
-    NestTableProps, SkipDest,
+    NestTableProps, SkipDest, Pn, PnTxtB, PnTxtA,
+    // paragraph numbering (\pn)
+    PnLvlBody, PnLvlBlt, PnLvl, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm, PnStart, PnF, Ls, Ilvl,
     // font and colour tables
     FCharset, Cpg, Red, Green, Blue,
     // pictures

@@ -59,10 +59,14 @@ void Parser::run()
             break;
         case Token::GroupClose:
             mSkip = 0;
-            if (!closeGroup()) {
+            if (mOverflow == 0 && mStack.size() <= 2) {
+                // The document's group closes: the last paragraph ends in its state. Anything after
+                // the group is not RTF.
+                numberParagraph();
                 mBuilder.finish(state().chr, state().para);
-                return; // the document's group is closed; anything after it is not RTF
+                return;
             }
+            closeGroup();
             break;
         case Token::ControlWord: {
             const Kw kw = keyword(t.text);
@@ -77,7 +81,7 @@ void Parser::run()
             if (state().dest == Dest::Skip || consumeSkip())
                 break;
             if (ignorable && kw != Kw::FldInst && kw != Kw::ShpPict && kw != Kw::Ud
-                && kw != Kw::NestTableProps) {
+                && kw != Kw::NestTableProps && kw != Kw::Pn) {
                 setDestination(Dest::Skip);
                 break;
             }
@@ -105,6 +109,7 @@ void Parser::run()
         }
     }
     flushBytes();
+    numberParagraph();
     if (mStack.size() > 1 || mOverflow > 0)
         mWarnings.append(QStringLiteral("The document ends before all its groups are closed; "
                                         "it may be truncated."));
@@ -123,18 +128,17 @@ void Parser::openGroup()
     mStack.back().owner = false;
 }
 
-bool Parser::closeGroup()
+void Parser::closeGroup()
 {
     if (mOverflow > 0) {
         --mOverflow;
-        return true;
+        return;
     }
     if (mStack.size() <= 1)
-        return false;
+        return;
     const State closed = mStack.back();
     mStack.pop_back();
     finishDestination(closed);
-    return mStack.size() > 1;
 }
 
 void Parser::finishDestination(const State &closed)
@@ -145,6 +149,8 @@ void Parser::finishDestination(const State &closed)
         return;
     if (closed.dest == Dest::Picture)
         finishPicture();
+    else if (closed.dest == Dest::PnProps)
+        mParaPn = mPn;
 }
 
 void Parser::setDestination(Dest dest)
@@ -217,6 +223,7 @@ void Parser::bytes(QByteArrayView data)
         mPicture.hex.append(data);
         return;
     case Dest::Text: case Dest::ListText: case Dest::FieldInst: case Dest::Title:
+    case Dest::PnBefore: case Dest::PnAfter:
         break;
     default:
         return;
@@ -267,8 +274,18 @@ void Parser::emitString(const QString &text)
     case Dest::ListText:
         if (s.chr.hidden)
             return;
+        if (s.dest == Dest::ListText)
+            (text.trimmed().isEmpty() ? mParaBlankMarker : mParaMarker) = true;
         beforeContent();
         mBuilder.addText(text, s.chr, s.para);
+        break;
+    case Dest::PnBefore:
+        if (mPn.before.size() < 32)
+            mPn.before += text;
+        break;
+    case Dest::PnAfter:
+        if (mPn.after.size() < 32)
+            mPn.after += text;
         break;
     case Dest::FieldInst:
         if (s.field >= 0)
@@ -371,6 +388,66 @@ void Parser::readFieldLink()
         return;
     mTables.links.append(prefix + target);
     s.chr.link = int(mTables.links.size() - 1);
+}
+
+// Called at the end of every paragraph: writes the number of a paragraph whose writer left it to
+// \pn and wrote no marker (AbiWord). Numbers continue within a list (\ls) and level; without a
+// list, a run of numbered paragraphs counts from its \pnstart.
+void Parser::numberParagraph()
+{
+    const State &s = state();
+    if (mParaPn.kind != Numbering::None && !mParaMarker) {
+        QString marker = mParaPn.before;
+        if (mParaPn.kind != Numbering::Bullet) {
+            const qint64 key = (qint64(s.para.list) << 8) | (mParaPn.level & 0xff);
+            const auto it = mListCounters.constFind(key);
+            const bool restart = it == mListCounters.constEnd() || (s.para.list == 0 && !mPrevNumbered);
+            const int n = restart ? mParaPn.start : *it;
+            if (mListCounters.size() < 10000 || !restart)
+                mListCounters.insert(key, n < 1000000 ? n + 1 : n);
+            marker += numberText(n);
+        }
+        marker += mParaPn.after;
+        if (!mParaBlankMarker)
+            marker += QLatin1Char('\t');
+        CharProps chr = s.chr;
+        if (mParaPn.font >= 0)
+            chr.font = mParaPn.font;
+        mBuilder.prependToParagraph(marker, chr, s.para);
+    }
+    mPrevNumbered = mParaPn.kind != Numbering::None;
+    mParaPn = Numbering();
+    mParaMarker = mParaBlankMarker = false;
+}
+
+QString Parser::numberText(int n) const
+{
+    switch (mParaPn.kind) {
+    case Numbering::UpperLetter:
+    case Numbering::LowerLetter:
+        if (n >= 1 && n <= 26 * 10) {
+            const QChar letter(char16_t((mParaPn.kind == Numbering::UpperLetter ? 'A' : 'a') + (n - 1) % 26));
+            return QString((n - 1) / 26 + 1, letter); // A ... Z, AA ... ZZ, as Word counts
+        }
+        break;
+    case Numbering::UpperRoman:
+    case Numbering::LowerRoman:
+        if (n >= 1 && n < 4000) {
+            static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
+            static const char *const digits[] = {"M", "CM", "D", "CD", "C", "XC", "L", "XL", "X", "IX",
+                                                 "V", "IV", "I"};
+            QString roman;
+            for (int i = 0, rest = n; i < 13; ++i) {
+                for (; rest >= values[i]; rest -= values[i])
+                    roman += QLatin1StringView(digits[i]);
+            }
+            return mParaPn.kind == Numbering::UpperRoman ? roman : roman.toLower();
+        }
+        break;
+    default:
+        break;
+    }
+    return QString::number(n);
 }
 
 QPageLayout Parser::pageLayout() const

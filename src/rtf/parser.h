@@ -42,6 +42,20 @@ private:
         Title,
         Upr,        // ANSI half of a \upr pair: skipped in favour of its \ud
         NestProps,  // a nested table's row properties: only \nestrow counts
+        PnProps,    // paragraph numbering (\pn)
+        PnBefore,   // its text before the number (\pntxtb)
+        PnAfter,    // its text after the number (\pntxta)
+    };
+
+    // Paragraph numbering that a writer left to the reader (\pn without a \pntext or \listtext).
+    struct Numbering
+    {
+        enum Kind : quint8 { None, Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman, Bullet };
+        QString before, after;
+        int start = 1;
+        int level = 0;
+        int font = -1;
+        quint8 kind = None;
     };
 
     struct State
@@ -73,7 +87,7 @@ private:
     bool isBody() const { return mStack.back().dest == Dest::Text || mStack.back().dest == Dest::ListText; }
 
     void openGroup();
-    bool closeGroup();
+    void closeGroup();
     void finishDestination(const State &closed);
     void setDestination(Dest dest);
 
@@ -90,6 +104,8 @@ private:
     void commitFont();
     void finishPicture();
     void readFieldLink();
+    void numberParagraph();
+    QString numberText(int n) const;
 
     Lexer mLexer;
     DocTables mTables;
@@ -119,6 +135,13 @@ private:
     RowDef mRow;
     CellDef mCell;
     bool mBorderSide = false;
+
+    Numbering mPn;              // \pn being read
+    Numbering mParaPn;          // numbering of the current paragraph
+    bool mParaMarker = false;   // the paragraph has a list marker with text
+    bool mParaBlankMarker = false;
+    bool mPrevNumbered = false;
+    QHash<qint64, int> mListCounters; // next number per list and level
 
     Picture mPicture;
     std::vector<QString> mFieldInst;

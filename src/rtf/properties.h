@@ -51,6 +51,8 @@ struct ParaProps
     int lineSpacing = 0;      // \slN: > 0 at least, < 0 exactly, 0 single
     int nestLevel = 1;        // \itapN; only meaningful with inTable
     int outlineLevel = -1;    // \outlinelevelN
+    int list = 0;             // \lsN: the list the paragraph belongs to
+    int listLevel = 0;        // \ilvlN
     QList<TabStop> tabs;
     quint8 align = AlignLeft;
     quint8 nextTabKind = TabStop::Left; // \tqr, \tqc, \tqdec apply to the following \tx

@@ -4,7 +4,6 @@
 
 #include "rtf/reader.h"
 
-#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 
@@ -20,32 +19,25 @@ private slots:
 void TestCrossCheck::sameWords_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("listNumbersFromPn");
-    QTest::newRow("LibreOffice") << u"lo-decree"_qs << false;
-    QTest::newRow("pandoc") << u"pandoc-decree"_qs << false;
-    QTest::newRow("Word layout, \\ansicpg1253") << u"word-greek-1253"_qs << false;
-    QTest::newRow("Word layout, \\ansicpg1252 with Greek fonts") << u"word-greek-1252"_qs << false;
-    // AbiWord writes empty \listtext groups and leaves the numbers to \pn and \ls, which a reader must
-    // count itself; this reader shows only the numbers a writer wrote out.
-    QTest::newRow("AbiWord") << u"abiword-decree"_qs << true;
+    QTest::newRow("LibreOffice") << u"lo-decree"_qs;
+    QTest::newRow("pandoc") << u"pandoc-decree"_qs;
+    QTest::newRow("Word layout, \\ansicpg1253") << u"word-greek-1253"_qs;
+    QTest::newRow("Word layout, \\ansicpg1252 with Greek fonts") << u"word-greek-1252"_qs;
+    // AbiWord writes empty \listtext groups and leaves the list numbers to \pn.
+    QTest::newRow("AbiWord") << u"abiword-decree"_qs;
 }
 
 void TestCrossCheck::sameWords()
 {
     QFETCH(QString, name);
-    QFETCH(bool, listNumbersFromPn);
     QTextDocument doc;
     const rtf::ReadResult result = rtf::readFile(rtftest::dataPath(name + u".rtf"_qs), &doc);
     QVERIFY2(result.isValid(), qPrintable(result.errorString));
     QVERIFY(result.warnings.isEmpty());
     const QStringList ours = rtftest::words(rtf::plainText(&doc));
-    QStringList expected =
+    const QStringList expected =
         rtftest::words(QString::fromUtf8(rtftest::readData(name + u".expected.txt"_qs)));
     QVERIFY(expected.size() > 40);
-    if (listNumbersFromPn) {
-        static const QRegularExpression number(QStringLiteral("^\\d+\\.$"));
-        expected.removeIf([](const QString &w) { return number.match(w).hasMatch(); });
-    }
     for (qsizetype i = 0; i < std::min(ours.size(), expected.size()); ++i)
         QCOMPARE(ours[i], expected[i]);
     QCOMPARE(ours.size(), expected.size());

@@ -155,6 +155,8 @@ void TestFormat::paragraph_data()
                                << QVariant(int(Qt::AlignJustify));
     QTest::newRow("right") << QByteArray("\\qr X\\par") << int(QTextFormat::BlockAlignment)
                            << QVariant(int(Qt::AlignRight));
+    QTest::newRow("last paragraph without \\par") << QByteArray("\\qc X") << int(QTextFormat::BlockAlignment)
+                                                << QVariant(int(Qt::AlignHCenter));
     QTest::newRow("pard resets") << QByteArray("\\qc\\pard X\\par") << int(QTextFormat::BlockAlignment)
                                  << QVariant(int(Qt::AlignLeft));
     QTest::newRow("format set at the end counts") << QByteArray("X\\qr\\par")

@@ -86,7 +86,24 @@ void TestText::text_data()
     QTest::newRow("pntext markers, pn skipped")
         << QByteArray("{\\pntext\\f1 a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxta )}}item\\par"
                       "{\\pn\\pnlvlblt{\\pntxtb x}}next")
-        << u"a)\titem\nnext"_qs;
+        << u"a)\titem\nx\tnext"_qs;
+    QTest::newRow("\\pn numbers counted by the reader")
+        << QByteArray("{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}one\\par"
+                      "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}two\\par\\pard after\\par"
+                      "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}three")
+        << u"1.\tone\n2.\ttwo\nafter\n1.\tthree"_qs;
+    QTest::newRow("\\pn with a written marker is not numbered again")
+        << QByteArray("{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}one") << u"1.\tone"_qs;
+    QTest::newRow("\\pn letters and roman numbers")
+        << QByteArray("{\\pn\\pnlvlbody\\pnlcltr\\pnstart3{\\pntxta )}}x\\par"
+                      "{\\pn\\pnlvlbody\\pnucrm{\\pntxtb (}{\\pntxta )}}y")
+        << u"c)\tx\n(IV)\ty"_qs;
+    QTest::newRow("\\pn bullet in the Symbol font")
+        << QByteArray("{\\pn\\pnlvlblt\\pnf2{\\pntxtb \\'b7}}item") << u"•\titem"_qs;
+    QTest::newRow("\\pn numbers continue within a list")
+        << QByteArray("{\\listtext\\tab}\\ls1{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}a\\par"
+                      "\\pard mid\\par{\\listtext\\tab}\\ls1{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}b")
+        << u"1.\ta\nmid\n2.\tb"_qs;
     QTest::newRow("Symbol font bytes") << QByteArray("{\\f2 \\'61\\'57\\'b7}") << u"αΩ•"_qs;
     QTest::newRow("Symbol font private-use characters")
         << QByteArray("{\\f2\\u-3913\\'b7\\u61537?}") << u"•α"_qs;
