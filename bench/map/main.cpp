@@ -224,10 +224,19 @@ int main(int argc, char **argv)
             found = blocks->searchExpression(QStringLiteral("otcn_id = %1").arg(pick(rng) + 1));
             view.draw();
         });
+        // The same with the streets shown over the blocks (and the highlight).
+        view.layers().item("streets")->setVisible(true);
+        view.draw();
+        const double highlightAboveMs = medianMs(runs, [&] {
+            found = blocks->searchExpression(QStringLiteral("otcn_id = %1").arg(pick(rng) + 1));
+            view.draw();
+        });
+        view.layers().item("streets")->setVisible(false);
         view.setAfterLayerDraw(nullptr);
         // The search itself is timed below; take it out of the redraw figure.
         const double idSearchMs = medianMs(runs, [&] { blocks->searchExpression(QStringLiteral("otcn_id = 17")); });
         report(n, {"highlight redraw", std::max(0.0, highlightMs - idSearchMs), -1, "ms", "< 5 ms"});
+        report(n, {"highlight, streets above", std::max(0.0, highlightAboveMs - idSearchMs), -1, "ms", "< 5 ms"});
 
         // Point in polygon at random points of the plan.
         std::uniform_real_distribution<double> ux(0, files.width), uy(0, files.height);

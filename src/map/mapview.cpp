@@ -14,8 +14,9 @@ namespace mapkit {
 
 namespace {
 
-// Layers with more features than this are drawn in horizontal bands, one thread per band.
-constexpr size_t BandThreshold = 2000;
+// Layers with more features than this in view are drawn in horizontal bands, one thread per
+// band (starting the threads costs about as much as drawing a few hundred features).
+constexpr size_t BandThreshold = 300;
 
 template<typename F> void parallelFor(int n, F &&f)
 {
@@ -65,7 +66,10 @@ struct DrawPass
             const double iy = std::max(0.0, std::min(vb.maxY, ext.top()) - std::max(vb.minY, ext.bottom()));
             share = std::min(1.0, ix * iy / (ext.width() * ext.height()));
         }
-        const bool many = double(plan.store->count()) * share > double(BandThreshold);
+        // Polygons cost by the pixels they fill as much as by their number: a few big ones
+        // already pay for the threads.
+        const double threshold = plan.store->shapeType == ShapePolygon ? 16.0 : double(BandThreshold);
+        const bool many = double(plan.store->count()) * share > threshold;
         const int bands = many ? std::min(view.mThreads, std::max(1, h / 16)) : 1;
         if (bands <= 1) {
             QPainter p(&img);
