@@ -25,7 +25,9 @@ void ZoomInTool::mouseDown(int, int, float, float)
 bool ZoomInTool::zoomTo(const mapkit::Rectangle &rect)
 {
     const mapkit::Rectangle r = rect.normalized();
-    if (r.isNull() || !(r.width() > 0) || !(r.height() > 0))
+    const double least = kMinDragPixels * mMap.view().mapUnitsPerPixel();
+    if (r.isNull() || !(r.width() > 0) || !(r.height() > 0) || r.width() < least
+        || r.height() < least)
         return false;
     mMap.setExtent(r);
     return true;

@@ -16,10 +16,12 @@ public:
     // Starts the rubber band; the view changes when the button is released.
     void mouseDown(int button, int shift, float x, float y) override;
 
-    // Shows rect. A rectangle without area (a click with no drag, or a drag along one axis only)
-    // leaves the view as it is: it says nothing about the area wanted. Returns whether the view
-    // changed.
+    // Shows rect. A rectangle less than kMinDragPixels wide or high on the screen (a click, a
+    // click whose pointer slipped, a drag along one axis) leaves the view as it is: it says
+    // nothing about the area wanted. Returns whether the view changed.
     bool zoomTo(const mapkit::Rectangle &rect);
+
+    static constexpr double kMinDragPixels = 2.0;
 };
 
 // Zoom out: the area shown doubles in width and height about its centre, wherever the click.

@@ -231,11 +231,18 @@ void TestMapTools::zoomInClickWithoutDrag()
     h.press(maptoolkey::ZoomIn);
     h.click(Qt::LeftButton, 300, 300);
     QCOMPARE(h.map.extent(), before);
-    // A drag along one axis only has no area either.
+    // Neither is a click whose pointer slipped by a pixel, nor a drag along one axis.
+    for (const QPoint &end : {QPoint(41, 41), QPoint(140, 40), QPoint(40, 141)}) {
+        QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(40, 40));
+        QTest::mouseMove(&h.map, end);
+        QTest::mouseRelease(&h.map, Qt::LeftButton, {}, end);
+        QCOMPARE(h.map.extent(), before);
+    }
+    // A small but real drag zooms.
     QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(40, 40));
-    QTest::mouseMove(&h.map, QPoint(140, 40));
-    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(140, 40));
-    QCOMPARE(h.map.extent(), before);
+    QTest::mouseMove(&h.map, QPoint(43, 43));
+    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(43, 43));
+    QVERIFY(near(h.map.extent().width(), 3 * 2.5));
 }
 
 void TestMapTools::panMovesByDrag()
