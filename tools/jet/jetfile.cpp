@@ -78,6 +78,8 @@ bool Writer::addRow(TableOut &table, const std::vector<Field> &given, const std:
 
     int r = table.currentPage < 0 ? -1 : addRowToPage(table.currentPage, row);
     if (r < 0) {
+        if (table.currentPage >= 0)
+            closePage(table.currentPage);   // full: nothing more goes on it
         table.currentPage = newDataPage(table.tdefPage);
         table.dataPages.push_back(table.currentPage);
         r = addRowToPage(table.currentPage, row);
@@ -94,7 +96,7 @@ std::string Writer::encodeName(const std::string &utf8) const
 
 void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::uint32_t freeMap)
 {
-    std::string &page = mPages[std::size_t(table.tdefPage)];
+    std::string &page = this->page(table.tdefPage);
     page[0] = 0x02;
     page[1] = 0x01;
     int varCount = 0;
@@ -168,7 +170,7 @@ void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::
 
 void Writer::writeHeader()
 {
-    std::string &page = mPages[0];
+    std::string &page = this->page(0);
     page[0] = 0x00;
     page[1] = 0x01;
     page.replace(4, 16, std::string("Standard Jet DB\0", 16));
@@ -185,6 +187,14 @@ void Writer::writeHeader()
 
 bool Writer::write(const std::string &path, std::string *error)
 {
+    // Full pages go to the file as soon as nothing more is written on them, so a large table is not
+    // held in memory twice.
+    mFile.open(path, std::ios::binary | std::ios::trunc);
+    if (!mFile) {
+        if (error)
+            *error = "cannot create \"" + path + "\"";
+        return false;
+    }
     newPage(0x00);                                 // header
     mMapPages.push_back(newPage(0x01));            // usage maps
     std::vector<TableOut> tables(mDb.mTables.size() + 1);
@@ -237,11 +247,11 @@ bool Writer::write(const std::string &path, std::string *error)
         const Database::Table &source = mDb.mTables[t];
         std::vector<Field> fields(source.columns.size());
         std::vector<std::string_view> memos(source.columns.size());
-        for (const auto &cells : source.rows) {
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                fields[i] = {cells[i].present, cells[i].bytes};
+        for (const std::string &packed : source.rows) {
+            unpackCells(packed, fields);
+            for (std::size_t i = 0; i < fields.size(); ++i) {
                 if (source.columns[i].type == Type::Memo)
-                    memos[i] = cells[i].bytes;
+                    memos[i] = fields[i].bytes;
             }
             if (!addRow(tables[t + 1], fields, memos, error))
                 return false;
@@ -255,16 +265,10 @@ bool Writer::write(const std::string &path, std::string *error)
     }
     writeHeader();
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        if (error)
-            *error = "cannot create \"" + path + "\"";
-        return false;
-    }
-    for (const std::string &page : mPages)
-        file.write(page.data(), std::streamsize(page.size()));
-    file.close();
-    if (!file) {
+    while (!mOpenPages.empty())
+        closePage(mOpenPages.begin()->first);
+    mFile.close();
+    if (!mFile) {
         if (error)
             *error = "cannot write \"" + path + "\"";
         return false;
@@ -274,8 +278,14 @@ bool Writer::write(const std::string &path, std::string *error)
 
 bool Database::save(const std::string &path, std::string *error) const
 {
-    Writer writer(*this);
-    return writer.write(path, error);
+    bool ok;
+    {
+        Writer writer(*this);
+        ok = writer.write(path, error);
+    }
+    if (!ok)
+        std::remove(path.c_str());   // never leave half a database behind
+    return ok;
 }
 
 } // namespace jet

@@ -191,6 +191,40 @@ bool packJet3(const std::vector<ColumnLayout> &columns, const std::vector<Field>
 
 } // namespace
 
+void appendCell(std::string &row, bool present, std::string_view bytes)
+{
+    row.push_back(present ? '\x01' : '\x00');
+    if (!present)
+        return;
+    std::size_t n = bytes.size();
+    do {
+        const unsigned char low = n & 0x7F;
+        n >>= 7;
+        row.push_back(char(n ? low | 0x80 : low));
+    } while (n);
+    row.append(bytes);
+}
+
+void unpackCells(std::string_view row, std::vector<Field> &fields)
+{
+    std::size_t at = 0;
+    for (Field &f : fields) {
+        f.present = row[at++] != 0;
+        f.bytes = {};
+        if (!f.present)
+            continue;
+        std::size_t n = 0;
+        for (int shift = 0;; shift += 7) {
+            const unsigned char b = static_cast<unsigned char>(row[at++]);
+            n |= std::size_t(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                break;
+        }
+        f.bytes = row.substr(at, n);
+        at += n;
+    }
+}
+
 bool packRow(const FormatInfo &info, const std::vector<ColumnLayout> &columns, const std::vector<Field> &fields,
              std::string *row, std::string *error)
 {

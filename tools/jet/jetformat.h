@@ -55,6 +55,12 @@ struct Field {
 bool packRow(const FormatInfo &info, const std::vector<ColumnLayout> &columns,
              const std::vector<Field> &fields, std::string *row, std::string *error);
 
+// Rows as Database keeps them until save(): per column a flag byte (1: present), then for a present
+// value with bytes their length (LEB128) and the bytes.
+void appendCell(std::string &row, bool present, std::string_view bytes);
+// The cells of a packed row as Fields viewing into it; fields must hold one entry per column.
+void unpackCells(std::string_view row, std::vector<Field> &fields);
+
 inline void put16(std::string &buf, std::size_t at, unsigned v)
 {
     buf[at] = char(v & 0xFF);

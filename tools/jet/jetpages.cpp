@@ -21,21 +21,31 @@ int Writer::newPage(std::uint8_t type, const char owner[4])
         if (owner)
             page.replace(4, 4, owner, 4);
     }
-    mPages.push_back(std::move(page));
-    return int(mPages.size()) - 1;
+    mOpenPages.emplace(mPageCount, std::move(page));
+    return mPageCount++;
+}
+
+void Writer::closePage(int number)
+{
+    const auto it = mOpenPages.find(number);
+    if (it == mOpenPages.end())
+        return;
+    mFile.seekp(std::streamoff(number) * mInfo.pageSize);
+    mFile.write(it->second.data(), std::streamsize(it->second.size()));
+    mOpenPages.erase(it);
 }
 
 int Writer::newDataPage(int tdefPage)
 {
     const int page = newPage(0x01);
-    put32(mPages[std::size_t(page)], 4, std::uint32_t(tdefPage));
+    put32(this->page(page), 4, std::uint32_t(tdefPage));
     return page;
 }
 
 // Stacks a row under the rows already on the page; -1 when it does not fit.
 int Writer::addRowToPage(int pageIndex, std::string_view row)
 {
-    std::string &page = mPages[std::size_t(pageIndex)];
+    std::string &page = this->page(pageIndex);
     const int rco = mInfo.rowCountOffset;
     const int rows = int(get16(page, std::size_t(rco)));
     const int top = rows == 0 ? mInfo.pageSize : int(get16(page, std::size_t(rco + 2 * rows)) & 0x1FFF);
@@ -54,6 +64,8 @@ std::uint32_t Writer::addLongValueRow(std::string_view row)
 {
     int r = mLongValuePage < 0 ? -1 : addRowToPage(mLongValuePage, row);
     if (r < 0) {
+        if (mLongValuePage >= 0)
+            closePage(mLongValuePage);
         mLongValuePage = newPage(0x01, "LVAL");
         r = addRowToPage(mLongValuePage, row);
     }
@@ -131,7 +143,7 @@ std::string Writer::usageMap(const std::vector<int> &pages)
             bitmapPage[std::size_t(e)] = newPage(0x05);
             put32(map, std::size_t(1 + 4 * e), std::uint32_t(bitmapPage[std::size_t(e)]));
         }
-        std::string &bitmap = mPages[std::size_t(bitmapPage[std::size_t(e)])];
+        std::string &bitmap = page(bitmapPage[std::size_t(e)]);
         const int bit = p % perPage;
         bitmap[std::size_t(4 + bit / 8)] = char(static_cast<unsigned char>(bitmap[std::size_t(4 + bit / 8)]) | 1u << (bit % 8));
     }

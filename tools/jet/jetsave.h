@@ -4,6 +4,8 @@
 #include "jetwriter.h"
 
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,10 @@ private:
     };
 
     // Appends a page (type 0x01 pages get their free-space count and owner) and returns its number.
+    // It stays in memory until closePage() writes it; only pages still to be filled are kept.
     int newPage(std::uint8_t type, const char owner[4] = nullptr);
+    std::string &page(int number) { return mOpenPages.at(number); }
+    void closePage(int number);
     int newDataPage(int tdefPage);
     // Stacks a row on a page: its row number, or -1 when it does not fit.
     int addRowToPage(int page, std::string_view row);
@@ -52,7 +57,9 @@ private:
 
     const Database &mDb;
     const detail::FormatInfo &mInfo;
-    std::vector<std::string> mPages;
+    std::ofstream mFile;
+    std::map<int, std::string> mOpenPages;
+    int mPageCount = 0;
     int mLongValuePage = -1;
     std::vector<int> mMapPages;
 };

@@ -223,7 +223,10 @@ bool Database::addRow(const std::string &table, const std::vector<Value> &values
     if (!packRow(formatInfo(mFormat), layout, fields, &row, &why))
         return fail(error, "row of table \"" + t->name + "\" refused: " + why);
 
-    t->rows.push_back(std::move(cells));
+    std::string packed;
+    for (const Cell &cell : cells)
+        appendCell(packed, cell.present, cell.bytes);
+    t->rows.push_back(std::move(packed));
     return true;
 }
 

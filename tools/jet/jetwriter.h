@@ -64,7 +64,7 @@ private:
     struct Table {
         std::string name;
         std::vector<Column> columns;
-        std::vector<std::vector<Cell>> rows;
+        std::vector<std::string> rows;     // the cells of each row packed into one string (jetformat.h)
     };
 
     Table *findTable(const std::string &name);
