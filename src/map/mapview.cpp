@@ -256,7 +256,7 @@ const QImage &MapView::draw()
     if (upp > 0) {
         for (int i = 0; i < mLayers.count(); ++i) {
             pass.reported = i;
-            if (mHook)
+            if (mHook && pass.keys[size_t(i)].visible)
                 mHook(i);
         }
         pass.ensureUpTo(mLayers.count() - 1);
@@ -320,7 +320,7 @@ void MapView::render(QPainter *painter, const QRectF &target, const Rectangle &e
     mPass = &pass;
     for (int i = 0; i < mLayers.count(); ++i) {
         pass.reported = i;
-        if (mHook)
+        if (mHook && pass.keys[size_t(i)].visible)
             mHook(i);
     }
     pass.ensureUpTo(mLayers.count() - 1);

@@ -24,9 +24,10 @@ struct DrawPass;
 // widget shows one; a command line renderer or a printout uses one directly.
 //
 // Drawing: layers are drawn bottom to top, visible layers only, and only the features in view.
-// After each layer (visible or not) the after-layer-draw hook is called with the layer's index,
+// After each visible layer is drawn the after-layer-draw hook is called with the layer's index,
 // synchronously, while the picture is being made: drawShape() called from the hook paints over
-// that layer and under the next one.
+// that layer and under the next one. A hidden layer is not drawn and not reported, so what a
+// hook draws over a layer goes away with the layer.
 //
 // Pictures of unchanged layers are kept between draws: when only what the hook paints changes,
 // a redraw composes the kept pictures and repaints the hook's shapes alone.

@@ -75,6 +75,8 @@ public:
 signals:
     void mouseDown(int button, int shift, float x, float y);
     void mouseMove(int button, int shift, float x, float y);
+    // After each visible layer of a redraw (and of a printout), inside the drawing: drawShape()
+    // from a handler paints over layer index and under the next one.
     void afterLayerDraw(int index);
 
 protected:

@@ -82,6 +82,8 @@ struct Builder
 
     void vertex(double x, double y)
     {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;     // a broken coordinate: left out rather than spoiling extent and index
         store.xy.push_back(x);
         store.xy.push_back(y);
         minX = std::min(minX, x); maxX = std::max(maxX, x);

@@ -44,7 +44,7 @@ private slots:
     void valueRendererEmptyMatchesZero();
     void valueRendererCounts();
     void labelsOnly();
-    void widgetSignalsEveryLayer();
+    void widgetSignalsVisibleLayers();
 
 private:
     std::unique_ptr<MapLayer> layer(const char *file);
@@ -329,7 +329,7 @@ void TestRender::labelsOnly()
     QVERIFY(redNear(25, 225, 24) + redNear(175, 225, 24) > 10);
 }
 
-void TestRender::widgetSignalsEveryLayer()
+void TestRender::widgetSignalsVisibleLayers()
 {
     MapWidget map;
     map.resize(300, 300);
@@ -337,13 +337,18 @@ void TestRender::widgetSignalsEveryLayer()
     a->setVisible(false);
     QVERIFY(map.layers().add(std::move(a)));
     QVERIFY(map.layers().add(layer("roads.shp")));
+    QVERIFY(map.layers().add(layer("poles.shp")));
     QSignalSpy spy(&map, &MapWidget::afterLayerDraw);
     map.setExtent(map.fullExtent());
-    QCOMPARE(spy.count(), 2);                 // hidden layers are reported too
-    QCOMPARE(spy.at(0).at(0).toInt(), 0);
-    QCOMPARE(spy.at(1).at(0).toInt(), 1);
+    QCOMPARE(spy.count(), 2);                 // the hidden layer is neither drawn nor reported
+    QCOMPARE(spy.at(0).at(0).toInt(), 1);
+    QCOMPARE(spy.at(1).at(0).toInt(), 2);
     map.refresh();
     QCOMPARE(spy.count(), 4);
+    map.layers().item(0)->setVisible(true);
+    map.refresh();
+    QCOMPARE(spy.count(), 7);
+    QCOMPARE(spy.at(4).at(0).toInt(), 0);
 }
 
 QTEST_MAIN(TestRender)
