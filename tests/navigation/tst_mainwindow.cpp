@@ -123,11 +123,15 @@ void TestMainWindowTools::loadStep()
 void TestMainWindowTools::loadWithoutDatabase()
 {
     QTemporaryDir dir;
-    QVERIFY(fixture::writePlan(dir.path(), {"notes.shp"}));
+    QVERIFY(fixture::writePlan(dir.path(), {"notes.shp", "per.shp"}));
     open(dir.path());
     QCOMPARE(mMessages.texts(), QStringList{updateDateFailedMessage()});
     QCOMPARE(mWindow->toolBar()->dateBox()->text(), QStringLiteral("Ενημέρωση : "));
-    QCOMPARE(map()->layers().count(), 12);
+    QCOMPARE(map()->layers().count(), 11);
+    // The regions layer object is kept for the map tips although its file is missing.
+    QVERIFY(mWindow->regionsLayer());
+    QVERIFY(!mWindow->regionsLayer()->valid());
+    QCOMPARE(map()->layers().indexOf(mWindow->regionsLayer()), -1);
 }
 
 void TestMainWindowTools::toolbarAndMouse()
