@@ -203,7 +203,10 @@ PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statem
     // The library cuts every bound text at its bind size. Large bind buffers for every column would
     // cost milliseconds on each read, so the row is fetched again, with room for its longest Memo,
     // only when a Memo may not have fitted.
+    // Other columns keep the library's buffers: their texts (at most 255 characters) stay far below
+    // the default size whatever limit the library is told.
     std::vector<std::vector<char>> memoBuffers;
+    memoBuffers.reserve(table->num_cols);
     const std::size_t needed = memoBindSize(sql->mdb, table);
     if (needed > sql->mdb->bind_size) {
         mdb_set_bind_size(sql->mdb, needed);
