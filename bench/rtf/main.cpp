@@ -1,7 +1,8 @@
 // urbix-bench-rtf [SIZE_KB] [RUNS]
 // Builds a Greek decree of about SIZE_KB kilobytes (default 1024) in the layout Word writes (code-page
 // bytes, \u escapes, bold headings, list markers, ruled tables, a field) and times reading it into a
-// fresh QTextDocument RUNS times (default 15). Prints the size, the median and the fastest run.
+// fresh QTextDocument RUNS times (default 15); then the same for a document of one long table.
+// Prints the size, the median and the fastest run of each.
 
 #include "rtf/reader.h"
 
@@ -64,17 +65,28 @@ QByteArray decree(int kilobytes)
     return rtf + "}";
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One table of four columns, as a long list of blocks and their terms would be.
+QByteArray bigTable(int kilobytes)
 {
-    QGuiApplication app(argc, argv);
-    const int kilobytes = argc > 1 ? std::max(1, atoi(argv[1])) : 1024;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
-    const QByteArray data = decree(kilobytes);
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1253\\deff0{\\fonttbl{\\f0\\fcharset161 Arial;}}";
+    for (int n = 1; rtf.size() < qsizetype(kilobytes) * 1024; ++n) {
+        rtf += "\\trowd\\clbrdrt\\brdrs\\cellx1500\\clbrdrt\\brdrs\\cellx3000\\clbrdrt\\brdrs\\cellx4500"
+               "\\clbrdrt\\brdrs\\cellx6000\\pard\\intbl ";
+        rtf += QByteArray::number(n) + "\\cell \\'c1\\'e8\\'de\\'ed\\'e1\\cell 0,8\\cell 60%\\cell\\row\n";
+    }
+    return rtf + "}";
+}
 
-    std::vector<double> ms;
+struct Timing
+{
+    qsizetype bytes = 0;
     qsizetype characters = 0;
+    double median = 0, fastest = 0;
+};
+
+bool measure(const QByteArray &data, int runs, Timing &timing)
+{
+    std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         QTextDocument doc;
         QElapsedTimer timer;
@@ -83,13 +95,35 @@ int main(int argc, char **argv)
         ms.push_back(timer.nsecsElapsed() / 1e6);
         if (!result.isValid()) {
             std::fprintf(stderr, "%s\n", qUtf8Printable(result.errorString));
-            return 1;
+            return false;
         }
-        characters = doc.characterCount();
+        timing.characters = doc.characterCount();
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("document %lld bytes, %lld characters read; %d runs: median %.1f ms, fastest %.1f ms\n",
-                static_cast<long long>(data.size()), static_cast<long long>(characters), runs,
-                ms[ms.size() / 2], ms.front());
+    timing.bytes = data.size();
+    timing.median = ms[ms.size() / 2];
+    timing.fastest = ms.front();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int kilobytes = argc > 1 ? std::max(1, atoi(argv[1])) : 1024;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
+    const struct { const char *name; QByteArray data; } cases[] = {
+        {"decree", decree(kilobytes)},
+        {"one table", bigTable(kilobytes)},
+    };
+    for (const auto &c : cases) {
+        Timing t;
+        if (!measure(c.data, runs, t))
+            return 1;
+        std::printf("%-9s %lld bytes, %lld characters read; %d runs: median %.1f ms, fastest %.1f ms\n",
+                    c.name, static_cast<long long>(t.bytes), static_cast<long long>(t.characters), runs,
+                    t.median, t.fastest);
+    }
     return 0;
 }

@@ -13,7 +13,10 @@ namespace rtf {
 namespace {
 
 // QTextDocument measures lengths in pixels of 96 dpi; RTF in twips (1440 an inch).
-double px(int twips) { return twips / 15.0; }
+// Lengths beyond any paper (44 inches) are damage; clamping them keeps layout sane.
+constexpr qint64 kMaxTwips = 63360;
+
+double px(qint64 twips) { return std::clamp(twips, -kMaxTwips, kMaxTwips) / 15.0; }
 
 QTextCharFormat::UnderlineStyle underlineStyle(quint8 underline)
 {
@@ -48,6 +51,10 @@ void DocBuilder::addText(const QString &text, const CharProps &chr, const ParaPr
     if (text.isEmpty())
         return;
     place(para);
+    if (mTable) {
+        mTable->addText(text, chr);
+        return;
+    }
     if (!mRun.isEmpty() && !(chr == mRunProps))
         flushRun();
     mRunProps = chr;
@@ -59,7 +66,18 @@ void DocBuilder::addImage(const QImage &image, double widthPx, double heightPx, 
                           const ParaProps &para)
 {
     place(para);
+    if (mTable) {
+        mTable->addImage(image, widthPx, heightPx, chr);
+        return;
+    }
     flushRun();
+    insertImage(mCursor, image, widthPx, heightPx, chr);
+    mBlockHasContent = true;
+}
+
+void DocBuilder::insertImage(QTextCursor &cursor, const QImage &image, double widthPx, double heightPx,
+                             const CharProps &chr)
+{
     const QString name = QStringLiteral("rtfimage:%1").arg(++mImageCount);
     mDoc->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
@@ -67,13 +85,16 @@ void DocBuilder::addImage(const QImage &image, double widthPx, double heightPx, 
     format.setName(name);
     format.setWidth(widthPx);
     format.setHeight(heightPx);
-    mCursor.insertImage(format);
-    mBlockHasContent = true;
+    cursor.insertImage(format);
 }
 
 void DocBuilder::endParagraph(const CharProps &chr, const ParaProps &para)
 {
     place(para);
+    if (mTable) {
+        mTable->endParagraph(chr, para);
+        return;
+    }
     applyBlock(chr, para);
     mCursor.insertBlock();
     mBlockHasContent = false;
@@ -83,6 +104,10 @@ void DocBuilder::endParagraph(const CharProps &chr, const ParaProps &para)
 void DocBuilder::prependToParagraph(const QString &text, const CharProps &chr, const ParaProps &para)
 {
     place(para);
+    if (mTable) {
+        mTable->prependToParagraph(text, chr);
+        return;
+    }
     flushRun();
     QTextCursor start(mCursor.block());
     start.insertText(text, charFormat(chr));
@@ -92,6 +117,8 @@ void DocBuilder::prependToParagraph(const QString &text, const CharProps &chr, c
 void DocBuilder::pageBreak(const CharProps &chr, const ParaProps &para)
 {
     place(para);
+    if (mTable)
+        return; // a page break inside a table has no place in a QTextTable cell
     if (mBlockHasContent)
         endParagraph(chr, para);
     mBreakBefore = true;
@@ -103,62 +130,13 @@ void DocBuilder::endCell(const CharProps &chr, const ParaProps &para)
     inCell.inTable = true; // \cell without \intbl still ends a cell
     inCell.nestLevel = std::max(inCell.nestLevel, 1);
     place(inCell);
-    applyBlock(chr, inCell);
-    mCellDone = true;
+    mTable->endCell(chr, inCell);
 }
 
 void DocBuilder::endRow(const RowDef &row)
 {
-    if (!mTable)
-        return;
-    flushRun();
-    const int cellCount = std::min<int>(row.cells.size(), mTable->columns());
-
-    QTextTableFormat format = mTable->format();
-    if (mRow == 0) {
-        format.setBorder(row.borders ? 1 : 0);
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setBorderBrush(Qt::black);
-        format.setAlignment(row.align == ParaProps::AlignCenter  ? Qt::AlignHCenter
-                            : row.align == ParaProps::AlignRight ? Qt::AlignRight
-                                                                 : Qt::AlignLeft);
-        format.setLeftMargin(std::max(0.0, px(row.left)));
-    }
-    // Column widths come from the row that defines the most cells; columns beyond them stay free.
-    if (cellCount > mWidthsFrom) {
-        QList<QTextLength> widths;
-        int left = row.left;
-        for (int i = 0; i < cellCount; ++i) {
-            const int right = std::max(row.cells[i].right, left + 1);
-            widths.append(QTextLength(QTextLength::FixedLength, px(right - left)));
-            left = right;
-        }
-        widths.resize(mTable->columns());
-        format.setColumnWidthConstraints(widths);
-        mWidthsFrom = cellCount;
-    }
-    mTable->setFormat(format);
-
-    mMergeTop.resize(mTable->columns(), -1);
-    for (int i = 0; i < cellCount; ++i) {
-        const CellDef &cell = row.cells[i];
-        if (cell.background > 0 && cell.background < mTables.colors.size()
-            && mTables.colors[cell.background].isValid()) {
-            QTextTableCell tableCell = mTable->cellAt(mRow, i);
-            QTextCharFormat cellFormat = tableCell.format();
-            cellFormat.setBackground(mTables.colors[cell.background]);
-            tableCell.setFormat(cellFormat);
-        }
-        if (cell.verticalMerge == CellDef::MergeFirst) {
-            mMergeTop[i] = mRow;
-        } else if (cell.verticalMerge == CellDef::MergeNext && mMergeTop[i] >= 0) {
-            mTable->mergeCells(mMergeTop[i], i, mRow - mMergeTop[i] + 1, 1);
-        } else {
-            mMergeTop[i] = -1;
-        }
-    }
-    mRowDone = true;
-    mCellDone = false;
+    if (mTable)
+        mTable->endRow(row);
 }
 
 void DocBuilder::finish(const CharProps &chr, const ParaProps &para)
@@ -167,7 +145,9 @@ void DocBuilder::finish(const CharProps &chr, const ParaProps &para)
         return;
     flushRun();
     // A document that ends inside a table has given every cell its format already.
-    if (!mTable)
+    if (mTable)
+        closeTable();
+    else
         applyBlock(chr, para);
     mFinished = true;
     mEditBlock.endEditBlock();
@@ -181,89 +161,25 @@ void DocBuilder::flushRun()
     mRun.clear();
 }
 
-// Puts the cursor where content of a paragraph with these properties belongs: the body, the current
-// cell, the next cell or a new row.
+// Content of a paragraph in a table goes to the table being read; other content ends it.
 void DocBuilder::place(const ParaProps &para)
 {
-    if (!para.inOuterTable()) {
-        if (mTable)
-            closeTable();
-        return;
+    if (para.inOuterTable()) {
+        if (!mTable) {
+            flushRun();
+            mTable = std::make_unique<TableBuffer>();
+        }
+    } else if (mTable) {
+        closeTable();
     }
-    if (!mTable) {
-        openTable();
-    } else if (mRowDone) {
-        flushRun();
-        mTable->appendRows(1);
-        ++mRow;
-        mColumn = 0;
-        mRowDone = false;
-        mCellDone = false;
-        moveToCell(mRow, mColumn);
-    } else if (mCellDone) {
-        flushRun();
-        ++mColumn;
-        if (mColumn >= mTable->columns())
-            appendColumn();
-        mCellDone = false;
-        moveToCell(mRow, mColumn);
-    }
-}
-
-// QTextTable::insertColumns() writes past the end of the width constraints unless they are empty or
-// one per column: keep them one per column.
-void DocBuilder::appendColumn()
-{
-    QTextTableFormat format = mTable->format();
-    QList<QTextLength> widths = format.columnWidthConstraints();
-    if (!widths.isEmpty() && widths.size() != mTable->columns()) {
-        widths.resize(mTable->columns());
-        format.setColumnWidthConstraints(widths);
-        mTable->setFormat(format);
-    }
-    mTable->appendColumns(1);
-}
-
-void DocBuilder::openTable()
-{
-    flushRun();
-    // A table inserted at an empty paragraph would keep that paragraph above it: the paragraph mark
-    // before the table is the one RTF ended with \par, not a line of its own.
-    // (Not when that paragraph mark closes another table. The frame structure is not up to date
-    // inside the edit block, so the builder remembers this itself.)
-    const QTextBlock block = mCursor.block();
-    if (block.length() == 1 && block.previous().isValid() && !mAfterTable)
-        mCursor.deletePreviousChar();
-    QTextTableFormat format;
-    format.setCellSpacing(0);
-    format.setCellPadding(3);
-    format.setBorderCollapse(true);
-    format.setBorder(0);
-    mTable = mCursor.insertTable(1, 1, format);
-    mRow = 0;
-    mColumn = 0;
-    mRowDone = false;
-    mCellDone = false;
-    mWidthsFrom = 0;
-    mMergeTop.clear();
-    moveToCell(0, 0);
 }
 
 void DocBuilder::closeTable()
 {
-    flushRun();
-    // The block that follows the table's end-of-frame mark.
-    mCursor = QTextCursor(mDoc);
-    mCursor.setPosition(mTable->lastPosition() + 1);
-    mTable = nullptr;
+    std::unique_ptr<TableBuffer> table = std::move(mTable);
+    writeTable(*table);
     mAfterTable = true;
-    mBlockHasContent = !mCursor.block().text().isEmpty();
-}
-
-void DocBuilder::moveToCell(int row, int column)
-{
-    mCursor = mTable->cellAt(row, column).lastCursorPosition();
-    mBlockHasContent = !mCursor.block().text().isEmpty();
+    mBlockHasContent = false;
 }
 
 void DocBuilder::applyBlock(const CharProps &chr, const ParaProps &para)
@@ -291,7 +207,7 @@ QTextCharFormat DocBuilder::charFormat(const CharProps &chr)
         font = mTables.fonts.constFind(mTables.defaultFont);
     if (font != mTables.fonts.constEnd() && !font->family.isEmpty() && font->codePage >= 0)
         f.setFontFamilies(QStringList{font->family});
-    f.setFontPointSize(std::clamp(chr.halfPoints, 2, 3276) / 2.0);
+    f.setFontPointSize(std::clamp(chr.halfPoints, 4, 3276) / 2.0);
     if (chr.bold)
         f.setFontWeight(QFont::Bold);
     if (chr.italic)

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "rtf/properties.h"
+#include "rtf/tablebuffer.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <memory>
 #include <vector>
 
 class QImage;
 class QTextDocument;
-class QTextTable;
 
 namespace rtf {
 
@@ -40,10 +41,11 @@ public:
 private:
     void flushRun();
     void place(const ParaProps &para);
-    void openTable();
-    void appendColumn();
     void closeTable();
-    void moveToCell(int row, int column);
+    void writeTable(const TableBuffer &table);
+    void writeCell(QTextCursor cursor, const TableBuffer::Cell &cell);
+    void insertImage(QTextCursor &cursor, const QImage &image, double widthPx, double heightPx,
+                     const CharProps &chr);
     void applyBlock(const CharProps &chr, const ParaProps &para);
     QTextCharFormat charFormat(const CharProps &chr);
     QTextBlockFormat blockFormat(const ParaProps &para) const;
@@ -61,13 +63,7 @@ private:
     // Conversions of recent character properties; documents use a handful of formats.
     std::vector<std::pair<CharProps, QTextCharFormat>> mFormatCache;
 
-    QTextTable *mTable = nullptr;
-    int mRow = 0;
-    int mColumn = 0;
-    bool mRowDone = false;       // \row seen; the next cell opens a new row
-    bool mCellDone = false;      // \cell seen; the next content goes to the next cell
-    int mWidthsFrom = 0;         // cells of the row that gave the column widths
-    std::vector<int> mMergeTop;  // per column, the row where a vertical merge started
+    std::unique_ptr<TableBuffer> mTable; // the table being read
     bool mBreakBefore = false;
     bool mBlockHasContent = false;
     int mImageCount = 0;

@@ -71,6 +71,10 @@ void TestDamage::damaged_data()
     QTest::newRow("huge numbers")
         << QByteArray("{\\rtf1 \\fs99999999999999\\uc99999999999 \\u99999999999 x\\f-999999 y}") << u"\uFFFF"_qs
         << false;
+    QTest::newRow("huge numbers in a table")
+        << QByteArray("{\\rtf1 \\trowd\\trleft2147483647\\cellx2147483647\\cellx-2147483647\\pard\\intbl"
+                      "\\li2147483647\\fi-2147483647 a\\cell b\\cell\\row}")
+        << u"a\tb"_qs << false;
     QTest::newRow("broken hex escapes") << QByteArray("{\\rtf1 a\\'zz b\\'4") << u"azz b4"_qs << true;
     QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 a\\") << u"a"_qs << true;
     QTest::newRow("NUL bytes") << QByteArray("{\\rtf1 a\0b}", 11) << u"ab"_qs << false;
