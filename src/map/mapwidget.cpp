@@ -183,6 +183,24 @@ void MapWidget::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void MapWidget::hideEvent(QHideEvent *event)
+{
+    // The release will not come to a hidden widget: end the drag now.
+    mPressed = false;
+    if (mDrag != Drag::None)
+        finishDrag();
+    QWidget::hideEvent(event);
+}
+
+void MapWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && mDrag != Drag::None) {
+        mPressed = false;
+        finishDrag();
+    }
+    QWidget::changeEvent(event);
+}
+
 void MapWidget::finishDrag()
 {
     const Drag drag = mDrag;

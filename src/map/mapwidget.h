@@ -22,7 +22,8 @@ namespace mapkit {
 //         map->trackRectangle([map](const Rectangle &r) { map->setExtent(r); });
 //     });
 // The widget and its layers must outlive the drag; a continuation is called exactly once (also
-// when the drag ends by Escape or the widget loses the mouse: then with the rectangle so far).
+// when the drag ends by Escape, or because the widget is hidden or its window deactivated: then
+// with the rectangle, or the move, so far).
 class MapWidget : public QWidget
 {
     Q_OBJECT
@@ -86,6 +87,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     enum class Drag { None, Rectangle, Pan };

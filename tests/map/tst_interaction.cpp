@@ -157,6 +157,13 @@ void TestInteraction::trackRectangleEscape()
     QCOMPARE(got, Rectangle(10, 270, 20, 290));
     QTest::mouseRelease(mMap.get(), Qt::LeftButton, {}, QPoint(20, 30));
     QCOMPARE(calls, 1);                       // exactly once
+    // Hiding the map in the middle of a drag ends it too.
+    QTest::mousePress(mMap.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(mMap.get(), QPoint(40, 50));
+    mMap->hide();
+    QCOMPARE(calls, 2);
+    QCOMPARE(got, Rectangle(10, 250, 40, 290));
+    QVERIFY(!mMap->isTracking());
     disconnect(mMap.get(), &MapWidget::mouseDown, this, nullptr);
 }
 
