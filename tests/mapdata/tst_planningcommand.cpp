@@ -1,5 +1,7 @@
 // urbix-db FOLDER STATEMENT: the first row as the program reads it, one field a line, in the user's
 // locale; a failure on stderr with status 1 and nothing on stdout.
+#include "jetwriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -42,6 +44,7 @@ private slots:
     void printsFirstRow();
     void failures_data();
     void failures();
+    void valuesStayOnOneLine();
 
 private:
     QTemporaryDir mDir;
@@ -117,5 +120,19 @@ void TestPlanningCommand::failures()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
+// Line breaks, tabs and backslashes inside a value are escaped so that each field keeps one line.
+void TestPlanningCommand::valuesStayOnOneLine()
+{
+    QTemporaryDir dir;
+    jet::Database db(jet::Format::Jet3);
+    QVERIFY(db.addTable("ottotal", {{"otcn_id", jet::Type::Long}, {"lu_notes", jet::Type::Memo}}));
+    QVERIFY(db.addRow("ottotal", {std::int32_t(7), std::string("α\r\nβ\tγ\\δ")}));
+    QVERIFY(db.save(QFile::encodeName(dir.filePath(QStringLiteral("urbixdb.mdb"))).toStdString()));
+    const Run run = urbixDb({dir.path(), QStringLiteral("select * from ottotal WHERE otcn_id = 7")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("otcn_id\tlong\t7\nlu_notes\tmemo\tα\\r\\nβ\\tγ\\\\δ\n"));
+}
+
 QTEST_GUILESS_MAIN(TestPlanningCommand)
 #include "tst_planningcommand.moc"
+
