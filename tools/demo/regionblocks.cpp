@@ -213,33 +213,32 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
     const QStringList &names = streetNames();
     int k = place.regionIndex * 13;
     const double height = std::clamp(street * 0.5, 3.0, 6.0);
-    for (int j = j0; j < j1; ++j) {      // streets along the grid's u axis
-        int run = 0;
-        for (int i = i0; i <= i1; ++i) {
-            if (!(cell(i, j) && cell(i, j + 1))) {
-                run = 0;
+    // Runs of blocks on both sides of a street line; a run of n blocks gets its name at its
+    // middle, a long run every kLabelRepeat blocks.
+    auto placeAlong = [&](int from, int to, const auto &both, const auto &at) {
+        int start = 0, n = 0;
+        for (int m = from; m <= to + 1; ++m) {
+            if (m <= to && both(m)) {
+                if (n++ == 0)
+                    start = m;
                 continue;
             }
-            if (run++ % kLabelRepeat == 1) {
-                out.streetNames.push_back({names[k % names.size()], grid.toMap(i * pu, j * pv + pv / 2),
-                                           uprightAngle(angle), height, bw * 0.9});
-            }
+            for (int p = start + std::min(n / 2, kLabelRepeat / 2); n > 1 && p < start + n; p += kLabelRepeat)
+                at(p);
+            n = 0;
         }
-        ++k;
+    };
+    for (int j = j0; j < j1; ++j, ++k) {   // streets along the grid's u axis
+        placeAlong(i0, i1, [&](int i) { return cell(i, j) && cell(i, j + 1); }, [&](int i) {
+            out.streetNames.push_back({names[k % names.size()], grid.toMap(i * pu, j * pv + pv / 2),
+                                       uprightAngle(angle), height, bw * 0.9});
+        });
     }
-    for (int i = i0; i < i1; ++i) {      // streets along the v axis
-        int run = 0;
-        for (int j = j0; j <= j1; ++j) {
-            if (!(cell(i, j) && cell(i + 1, j))) {
-                run = 0;
-                continue;
-            }
-            if (run++ % kLabelRepeat == 1) {
-                out.streetNames.push_back({names[k % names.size()], grid.toMap(i * pu + pu / 2, j * pv),
-                                           uprightAngle(angle + kPi / 2), height, bd * 0.9});
-            }
-        }
-        ++k;
+    for (int i = i0; i < i1; ++i, ++k) {   // streets along the v axis
+        placeAlong(j0, j1, [&](int j) { return cell(i, j) && cell(i + 1, j); }, [&](int j) {
+            out.streetNames.push_back({names[k % names.size()], grid.toMap(i * pu + pu / 2, j * pv),
+                                       uprightAngle(angle + kPi / 2), height, bd * 0.9});
+        });
     }
 }
 
