@@ -11,10 +11,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for n in "${sizes[@]}"; do
   out="$work/plan-$n"
-  start=$(date +%s.%N)
+  start=$(date +%s%N)
   "$gen" --out "$out" --blocks "$n"
-  end=$(date +%s.%N)
-  printf 'blocks %s: %.2f s wall\n' "$n" "$(echo "$end - $start" | bc)"
+  end=$(date +%s%N)
+  ms=$(( (end - start) / 1000000 ))
+  printf 'blocks %s: %d.%03d s wall\n' "$n" $((ms / 1000)) $((ms % 1000))
   # Size per layer (all its files) and of the database and documents.
   for layer in akto land sea kx ot oikodom odoi train detail rigma notes ottxt per; do
     printf '  %-8s %12s bytes\n' "$layer" "$(cat "$out/$layer".* | wc -c)"

@@ -41,7 +41,7 @@ EOM
 }
 
 fonts="$out/fonts.txt"
-echo "sans /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" > "$fonts"
+echo "sans $(fc-match -f '%{file}' 'DejaVu Sans')" > "$fonts"
 whole=$(awk -v a="$x1" -v b="$y1" -v c="$x2" -v d="$y2" 'BEGIN { mx = (c - a) * 0.05; my = (d - b) * 0.05; printf "%f %f %f %f", a - mx, b - my, c + mx, d + my }')
 write_map 1800 1100 "$whole" | sed "s|^  UNITS|  FONTSET \"$fonts\"\n  UNITS|" > "$out/whole.map"
 # Block numbers only in the zoomed view: on the whole plan they would cover everything.

@@ -53,7 +53,7 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
     // The layers are independent files: write them side by side.
     std::vector<std::pair<const char *, std::function<void(LayerResult &)>>> tasks;
     // Layers without Greek text declare no code page; those with it say 1253, but for notes.
-    const std::vector<FieldSpec> idOnly{{"ID", F::Integer, 9}};
+    const std::vector<FieldDef> idOnly{{"ID", F::Integer, 9}};
 
     tasks.push_back({"akto", [&](LayerResult &result) {
         ShapeWriter w(folder, "akto", ShapeKind::Line, idOnly, TextEncoding::Undeclared);

@@ -42,7 +42,7 @@ OGRLineString *toLineString(const Line &l)
 } // namespace
 
 ShapeWriter::ShapeWriter(const QString &folder, const QString &baseName, ShapeKind kind,
-                         const std::vector<FieldSpec> &fields, TextEncoding encoding)
+                         const std::vector<FieldDef> &fields, TextEncoding encoding)
     : mFolder(folder), mBaseName(baseName), mEncoding(encoding)
 {
     GDALDriver *driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
@@ -73,7 +73,7 @@ ShapeWriter::ShapeWriter(const QString &folder, const QString &baseName, ShapeKi
         mError = QStringLiteral("cannot create layer %1: %2").arg(baseName, QString::fromUtf8(CPLGetLastErrorMsg()));
         return;
     }
-    for (const FieldSpec &f : fields) {
+    for (const FieldDef &f : fields) {
         OGRFieldDefn def(f.name, f.kind == FieldKind::Integer ? OFTInteger
                                  : f.kind == FieldKind::Real ? OFTReal : OFTString);
         def.SetWidth(f.width);

@@ -23,7 +23,7 @@ enum class TextEncoding {
 
 enum class FieldKind { Integer, Real, Text };
 
-struct FieldSpec
+struct FieldDef
 {
     const char *name;
     FieldKind kind;
@@ -39,7 +39,7 @@ class ShapeWriter
 {
 public:
     ShapeWriter(const QString &folder, const QString &baseName, ShapeKind kind,
-                const std::vector<FieldSpec> &fields, TextEncoding encoding = TextEncoding::Cp1253WithCpg);
+                const std::vector<FieldDef> &fields, TextEncoding encoding = TextEncoding::Cp1253WithCpg);
     ~ShapeWriter();
 
     bool isValid() const { return mError.isEmpty(); }
