@@ -16,11 +16,24 @@ Recordset Recordset::failed(const QString &error)
     return r;
 }
 
+int Recordset::column(const QString &name) const
+{
+    if (mLastColumn < 0 || name != mLastName) {
+        mLastName = name;
+        mLastColumn = mStore->columnIndex(name);
+        if (mLastColumn < 0) {
+            mLastName.clear();
+            return -1;
+        }
+    }
+    return mLastColumn;
+}
+
 Value Recordset::field(const QString &name) const
 {
     if (!mStore || eof())
         return Value();
-    const int c = mStore->columnIndex(name);
+    const int c = column(name);
     if (c < 0)
         return Value();
     return mStore->columns[size_t(c)].value(mRecords[mPos]);

@@ -43,10 +43,15 @@ public:
     const std::shared_ptr<const FeatureStore> &store() const { return mStore; }
 
 private:
+    int column(const QString &name) const;
+
     std::shared_ptr<const FeatureStore> mStore;
     std::vector<uint32_t> mRecords;
     size_t mPos = 0;
     QString mError;
+    // The last field looked up: loops read the same field of every record.
+    mutable QString mLastName;
+    mutable int mLastColumn = -1;
 };
 
 } // namespace mapkit
