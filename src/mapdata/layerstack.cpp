@@ -15,7 +15,10 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace urbix {
 
@@ -79,17 +82,64 @@ void nameLayer(mapkit::MapLayer &layer, const LayerRow &row)
 
 } // namespace
 
+namespace {
+
+// A shapefile this big takes far longer to read than a thread takes to start.
+constexpr qint64 kBigFileBytes = qint64(4) << 20;
+
+// Reads the file of each row into its layer. The big files are read side by side on threads of
+// their own while the small ones are read here, in turn; on a small plan no thread is started.
+// Returns whether each file was read.
+std::vector<char> readLayerFiles(const std::vector<std::unique_ptr<mapkit::MapLayer>> &made,
+                                 const QStringList &paths)
+{
+    std::vector<char> valid(made.size(), 0);
+    std::vector<char> onThread(made.size(), 0);
+    std::vector<std::thread> readers;
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (QFileInfo(paths[int(i)]).size() < kBigFileBytes)
+            continue;
+        try {
+            readers.emplace_back([&made, &valid, &paths, i] {
+                valid[i] = made[i]->setFile(paths[int(i)]);
+            });
+            onThread[i] = 1;
+        } catch (const std::system_error &) {
+            // No thread to be had: read below, in turn.
+        }
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (!onThread[i])
+            valid[i] = made[i]->setFile(paths[int(i)]);
+    }
+    for (std::thread &t : readers)
+        t.join();
+    return valid;
+}
+
+} // namespace
+
 KeptLayer buildLayers(mapkit::Layers &layers, const QString &dataFolder, Messages &messages,
                       const LayerAdder &add)
 {
     const auto table = layerTable();
+    std::vector<std::unique_ptr<mapkit::MapLayer>> made;
+    QStringList paths;
+    for (const LayerRow &row : table) {
+        made.push_back(std::make_unique<mapkit::MapLayer>());
+        paths << dataFilePath(dataFolder, QString::fromLatin1(row.file));
+    }
+    const std::vector<char> valid = readLayerFiles(made, paths);
+
+    // Row by row, in the table's order: what the map holds and what the user is told come out
+    // as if each file had been read just before its row.
     KeptLayer regions;
     for (int i = 0; i < int(table.size()); ++i) {
         const LayerRow &row = table[size_t(i)];
-        auto layer = std::make_unique<mapkit::MapLayer>();
-        const QString path = dataFilePath(dataFolder, QString::fromLatin1(row.file));
-        const bool valid = layer->setFile(path);
-        if (valid) {
+        std::unique_ptr<mapkit::MapLayer> layer = std::move(made[size_t(i)]);
+        mapkit::MapLayer *raw = layer.get();
+        bool added = false;
+        if (valid[size_t(i)]) {
             if (i != kBlockNumberRow)
                 layer->symbol().color = row.color;
             if (row.lineWidth > 0)
@@ -97,11 +147,7 @@ KeptLayer buildLayers(mapkit::Layers &layers, const QString &dataFolder, Message
             nameLayer(*layer, row);
             if (row.setVisible)
                 layer->setVisible(row.visible);
-        }
 
-        bool added = false;
-        mapkit::MapLayer *raw = layer.get();
-        if (valid) {
             const QString name = layer->name();
             added = add ? add(layer) : layers.add(layer);
             if (!added)
