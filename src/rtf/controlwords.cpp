@@ -335,6 +335,8 @@ void Parser::controlWord(Kw kw, const Token &t)
     case Kw::TrQl: mRow.align = ParaProps::AlignLeft; break;
     case Kw::ClVmgf: mCell.verticalMerge = CellDef::MergeFirst; break;
     case Kw::ClVmrg: mCell.verticalMerge = CellDef::MergeNext; break;
+    case Kw::ClMgf: mCell.horizontalMerge = CellDef::MergeFirst; break;
+    case Kw::ClMrg: mCell.horizontalMerge = CellDef::MergeNext; break;
     case Kw::ClCbPat: mCell.background = std::max(n, 0); break;
     case Kw::BorderSide: mBorderSide = true; break;
     case Kw::BorderStyle:

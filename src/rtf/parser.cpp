@@ -2,7 +2,6 @@
 
 #include "rtf/codepage.h"
 
-
 #include <algorithm>
 
 namespace rtf {

@@ -71,6 +71,7 @@ struct CellDef
     int right = 0;      // \cellxN: right edge in twips from the page margin
     int background = 0; // \clcbpatN
     quint8 verticalMerge = NoMerge;
+    quint8 horizontalMerge = NoMerge; // \clmgf, \clmrg
 };
 
 // A table row definition (\trowd ... \cellx).

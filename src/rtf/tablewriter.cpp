@@ -19,9 +19,14 @@ constexpr qint64 kMaxTwips = 63360;
 
 double px(qint64 twips) { return std::clamp(twips, -kMaxTwips, kMaxTwips) / 15.0; }
 
-quint8 mergeOf(const TableBuffer::Row &row, int column)
+quint8 verticalMerge(const TableBuffer::Row &row, int column)
 {
     return column < row.def.cells.size() ? row.def.cells[column].verticalMerge : quint8(CellDef::NoMerge);
+}
+
+quint8 horizontalMerge(const TableBuffer::Row &row, int column)
+{
+    return column < row.def.cells.size() ? row.def.cells[column].horizontalMerge : quint8(CellDef::NoMerge);
 }
 
 } // namespace
@@ -91,13 +96,26 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
         }
     }
 
+    // Merges: across (\clmgf, \clmrg) first, then down (\clvmgf, \clvmrg).
     int merges = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (horizontalMerge(rows[r], c) != CellDef::MergeFirst)
+                continue;
+            int end = c + 1;
+            while (end < columns && horizontalMerge(rows[r], end) == CellDef::MergeNext)
+                ++end;
+            if (end - c > 1 && merges++ < kMaxMerges)
+                table->mergeCells(r, c, 1, end - c);
+            c = end - 1;
+        }
+    }
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rowCount; ++r) {
-            if (mergeOf(rows[r], c) != CellDef::MergeFirst)
+            if (verticalMerge(rows[r], c) != CellDef::MergeFirst)
                 continue;
             int end = r + 1;
-            while (end < rowCount && mergeOf(rows[end], c) == CellDef::MergeNext)
+            while (end < rowCount && verticalMerge(rows[end], c) == CellDef::MergeNext)
                 ++end;
             if (end - r > 1 && merges++ < kMaxMerges)
                 table->mergeCells(r, c, end - r, 1);

@@ -77,6 +77,7 @@ private slots:
     void paragraph();
     void table();
     void mergedCells();
+    void mergedAcross();
     void moreCellsThanDefinitions();
     void hyperlink();
     void pictures_data();
@@ -245,6 +246,26 @@ void TestFormat::mergedCells()
     QCOMPARE(table->cellAt(2, 0).rowSpan(), 1);
     QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), u"b"_qs);
     QCOMPARE(table->format().border(), 0.0); // no cell borders drawn
+}
+
+void TestFormat::mergedAcross()
+{
+    QTextDocument doc;
+    const QByteArray body = "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl wide\\cell"
+                            "\\cell c\\cell\\row"
+                            "\\trowd\\clvmgf\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+                            "\\trowd\\clvmrg\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl\\cell\\cell"
+                            " f\\cell\\row";
+    QVERIFY(rtf::readData(document(body), &doc).isValid());
+    QTextTable *table = firstTable(doc);
+    QVERIFY(table);
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+    QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().text(), u"wide"_qs);
+    QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), u"c"_qs);
+    // The last row's first cell is merged across and down into one that does not fit: one merge is
+    // kept, the table stays whole.
+    QCOMPARE(table->cellAt(2, 2).firstCursorPosition().block().text(), u"f"_qs);
+    QCOMPARE(table->rows(), 3);
 }
 
 // Rows with more cells than \cellx words: extra columns, and one width entry per column (Qt's
