@@ -105,6 +105,26 @@ inline bool writeLine(const QString &folder, const QString &fileName, double x0,
     return writeShapefile(folder, fileName, wkbLineString, {{"ID", OFTInteger}}, {&line});
 }
 
+// Writes folder/fileName with one square polygon of about vertices points, so that the file is
+// as big as a town's layer.
+inline bool writeBigPolygon(const QString &folder, const QString &fileName, int vertices)
+{
+    OGRLinearRing ring;
+    const int side = vertices / 4;
+    for (int i = 0; i < side; ++i)
+        ring.addPoint(100 + 800.0 * i / side, 100);
+    for (int i = 0; i < side; ++i)
+        ring.addPoint(900, 100 + 800.0 * i / side);
+    for (int i = 0; i < side; ++i)
+        ring.addPoint(900 - 800.0 * i / side, 900);
+    for (int i = 0; i < side; ++i)
+        ring.addPoint(100, 900 - 800.0 * i / side);
+    ring.closeRings();
+    OGRPolygon poly;
+    poly.addRing(&ring);
+    return writeShapefile(folder, fileName, wkbPolygon, {{"ID", OFTInteger}}, {&poly});
+}
+
 struct Block
 {
     int id;

@@ -102,6 +102,7 @@ private slots:
     void refusedLayer_data();
     void refusedLayer();
     void upperCaseFiles();
+    void bigFilesLoadTheSame();
     void findDataFileOnlyInFolder_data();
     void findDataFileOnlyInFolder();
     void updateDateGreekShortForm();
@@ -312,6 +313,31 @@ void TestLayerStack::upperCaseFiles()
     QCOMPARE(layerNames(w.map.layers()), tableNames());
     QCOMPARE(w.map.layers().item("ot")->recordCount(), int(fixture::blocks().size()));
     QVERIFY(w.map.layers().item("ottxt")->renderer());
+}
+
+void TestLayerStack::bigFilesLoadTheSame()
+{
+    // Files of several megabytes are read side by side; the stack must come out the same.
+    QTemporaryDir dir;
+    QVERIFY(fixture::writePlan(dir.path(), {"detail.shp", "per.shp"}));
+    QVERIFY(fixture::writeBigPolygon(dir.path(), "detail.shp", 400000));
+    QVERIFY(fixture::writeBigPolygon(dir.path(), "per.shp", 400000));
+    QVERIFY(QFileInfo(QDir(dir.path()).filePath("detail.shp")).size() > (qint64(4) << 20));
+    Window w;
+    LayerStackTargets t = w.targets(dir.path());
+    t.add = [&](std::unique_ptr<mapkit::MapLayer> &layer) {
+        return layer->name() != "details" && w.map.layers().add(layer);
+    };
+    const KeptLayer regions = loadLayerStack(t);
+
+    QStringList expected = tableNames();
+    expected.removeOne("details");
+    QCOMPARE(layerNames(w.map.layers()), expected);
+    QCOMPARE(w.messages.texts(), QStringList({updateDateFailedMessage(),
+                                              QStringLiteral("Error adding MapLayer details")}));
+    QVERIFY(regions.isInMap());
+    QCOMPARE(regions.get()->recordCount(), 1);
+    QCOMPARE(w.map.fullExtent(), mapkit::Rectangle(0, 0, 1000, 1000));
 }
 
 void TestLayerStack::findDataFileOnlyInFolder_data()
