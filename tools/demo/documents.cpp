@@ -55,11 +55,16 @@ public:
                "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset161 Times New Roman Greek;}"
                "{\\f1\\fswiss\\fprq2\\fcharset161 Arial Greek;}}\r\n"
                "{\\colortbl ;\\red0\\green0\\blue128;}\r\n"
+               "{\\*\\generator Msftedit 5.41.21.2510;}\r\n"
                "\\viewkind4\\uc1\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\r\n";
     }
     void title(const QString &t)
     {
         mOut += "\\pard\\qc\\sb120\\sa120\\cf1\\b\\f1\\fs28 " + rtfText(t) + "\\cf0\\b0\\f0\\fs24\\par\r\n";
+    }
+    void paragraphCentred(const QString &t)
+    {
+        mOut += "\\pard\\qc\\sa60\\f1\\fs20 " + rtfText(t) + "\\f0\\fs24\\par\r\n";
     }
     void heading(const QString &t)
     {
@@ -100,6 +105,8 @@ QByteArray documentFor(const LandUse &lu)
 {
     const QString name = u(lu.name), decree = u(lu.decree);
     RtfDocument doc;
+    doc.paragraphCentred(u("ΥΠΟΥΡΓΕΙΟ ΠΕΡΙΒΑΛΛΟΝΤΟΣ, ΧΩΡΟΤΑΞΙΑΣ ΚΑΙ ΔΗΜΟΣΙΩΝ ΕΡΓΩΝ"));
+    doc.paragraphCentred(u("ΔΙΕΥΘΥΝΣΗ ΠΟΛΕΟΔΟΜΙΚΟΥ ΣΧΕΔΙΑΣΜΟΥ - ΔΗΜΟΣ ΚΑΛΑΜΙΝΘΩΝ"));
     doc.title(u("ΑΝΑΛΥΤΙΚΟΙ ΟΡΟΙ ΧΡΗΣΕΩΝ ΓΗΣ"));
     doc.title(capitals(name) + u(" (") + decree + u(")"));
     doc.heading(u("Άρθρο 1 - Πεδίο εφαρμογής"));
