@@ -44,6 +44,7 @@ private slots:
     void valueRendererEmptyMatchesZero();
     void valueRendererCounts();
     void labelsOnly();
+    void tinyBlocks();
     void widgetSignalsVisibleLayers();
 
 private:
@@ -327,6 +328,31 @@ void TestRender::labelsOnly()
     QCOMPARE(redNear(50, 50, 12), 0);
     QCOMPARE(redNear(100, 225, 20), 0);      // block 3: on one of its parts, not between
     QVERIFY(redNear(25, 225, 24) + redNear(175, 225, 24) > 10);
+}
+
+void TestRender::tinyBlocks()
+{
+    // Far out, a block covers about a pixel: drawn as a rectangle in its outline colour, while a
+    // highlight of it keeps its own colour so that a found block shows at any scale.
+    mView->layers().item("roads")->setVisible(false);
+    mView->layers().item("poles")->setVisible(false);
+    mView->setExtent(Rectangle(0, 0, 30000, 30000));    // 100 map units per pixel
+    QImage img = mView->draw();
+    const QPointF pf = mView->toPixel(Point(150, 50));
+    const QPoint p(int(pf.x()), int(pf.y()));
+    QCOMPARE(QColor(img.pixel(p)), Black);
+    const Recordset found = mView->layers().item("blocks")->searchExpression("num = 2");
+    mView->setAfterLayerDraw([&](int index) {
+        if (index == 0) {
+            Symbol red;
+            red.color = 255;
+            mView->drawShape(found, red);
+        }
+    });
+    img = mView->draw();
+    QCOMPARE(QColor(img.pixel(p)), Red);
+    const QPointF other = mView->toPixel(Point(3000, 3000));
+    QCOMPARE(QColor(img.pixel(int(other.x()), int(other.y()))), White);   // nothing there
 }
 
 void TestRender::widgetSignalsVisibleLayers()
