@@ -44,6 +44,7 @@ private slots:
     void valueRendererEmptyMatchesZero();
     void valueRendererCounts();
     void labelsOnly();
+    void labelsAlongLines();
     void tinyBlocks();
     void widgetSignalsVisibleLayers();
 
@@ -328,6 +329,40 @@ void TestRender::labelsOnly()
     QCOMPARE(redNear(50, 50, 12), 0);
     QCOMPARE(redNear(100, 225, 20), 0);      // block 3: on one of its parts, not between
     QVERIFY(redNear(25, 225, 24) + redNear(175, 225, 24) > 10);
+}
+
+void TestRender::labelsAlongLines()
+{
+    // The label of a vertical road runs up the road; that of the horizontal one along it.
+    auto lr = std::make_unique<LabelRenderer>();
+    lr->setField("name");
+    lr->setDrawBackground(false);
+    lr->textSymbol(0).font.name = "DejaVu Sans";
+    lr->textSymbol(0).font.size = 16;
+    lr->textSymbol(0).color = 0x000000FF;
+    mView->layers().item("roads")->setRenderer(std::move(lr));
+    mView->layers().item("blocks")->setVisible(false);
+    mView->layers().item("poles")->setVisible(false);
+    const QImage img = mView->draw();
+    auto spread = [&](int x0, int y0, int x1, int y1) {
+        QRect box;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const QColor c(img.pixel(x, y));
+                if (c.red() > 200 && c.green() < 80)
+                    box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    };
+    const QRect side = spread(220, 50, 280, 300);   // around x = 250
+    const QRect main = spread(0, 120, 210, 180);    // around y = 150 (pixel row 150)
+    QVERIFY(side.isValid() && main.isValid());
+    QVERIFY2(side.height() > 2 * side.width(), qPrintable(QString("%1x%2").arg(side.width()).arg(side.height())));
+    QVERIFY2(main.width() > 2 * main.height(), qPrintable(QString("%1x%2").arg(main.width()).arg(main.height())));
+    QVERIFY(qAbs(side.center().x() - 250) <= 3);
+    QVERIFY(qAbs(main.center().y() - 150) <= 3);
+    // The road lines themselves are not drawn.
+    QCOMPARE(at(img, 20, 150), White);
 }
 
 void TestRender::tinyBlocks()
