@@ -336,6 +336,10 @@ void Parser::controlWord(Kw kw, const Token &t)
     case Kw::ClVmgf: mCell.verticalMerge = CellDef::MergeFirst; break;
     case Kw::ClVmrg: mCell.verticalMerge = CellDef::MergeNext; break;
     case Kw::ClMgf: mCell.horizontalMerge = CellDef::MergeFirst; break;
+    case Kw::ClVertAlT: mCell.verticalAlign = 0; break;
+    case Kw::ClVertAlC: mCell.verticalAlign = 1; break;
+    case Kw::ClVertAlB: mCell.verticalAlign = 2; break;
+    case Kw::TrHdr: mRow.header = on(t); break;
     case Kw::ClMrg: mCell.horizontalMerge = CellDef::MergeNext; break;
     case Kw::ClCbPat: mCell.background = std::max(n, 0); break;
     case Kw::BorderSide: mBorderSide = true; break;

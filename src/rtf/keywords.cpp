@@ -71,7 +71,8 @@ const Map &keywordMap()
             {"nestrow", Kw::NestRow}, {"trowd", Kw::Trowd}, {"cellx", Kw::Cellx},
             {"trleft", Kw::TrLeft}, {"trgaph", Kw::TrGaph}, {"trqc", Kw::TrQc}, {"trqr", Kw::TrQr},
             {"trql", Kw::TrQl}, {"clvmgf", Kw::ClVmgf}, {"clvmrg", Kw::ClVmrg},
-            {"clmgf", Kw::ClMgf}, {"clmrg", Kw::ClMrg},
+            {"clmgf", Kw::ClMgf}, {"clmrg", Kw::ClMrg}, {"clvertalt", Kw::ClVertAlT},
+            {"clvertalc", Kw::ClVertAlC}, {"clvertalb", Kw::ClVertAlB}, {"trhdr", Kw::TrHdr},
             {"clcbpat", Kw::ClCbPat},
         };
         // Cell and row borders: any drawn style makes the table ruled.

@@ -29,7 +29,7 @@ enum class Kw : quint8 {
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, PageBb, Tx, Tqr, Tqc, Tqdec, OutlineLevel,
     InTbl, Itap,
     // tables
-    Cell, Row, NestCell, NestRow, Trowd, Cellx, TrLeft, TrGaph, TrQc, TrQr, TrQl, ClVmgf, ClVmrg, ClMgf, ClMrg,
+    Cell, Row, NestCell, NestRow, Trowd, Cellx, TrLeft, TrGaph, TrQc, TrQr, TrQl, ClVmgf, ClVmrg, ClMgf, ClMrg, ClVertAlT, ClVertAlC, ClVertAlB, TrHdr,
     ClCbPat, BorderSide, BorderStyle, BorderNone,
 };
 

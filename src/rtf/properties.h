@@ -72,6 +72,7 @@ struct CellDef
     int background = 0; // \clcbpatN
     quint8 verticalMerge = NoMerge;
     quint8 horizontalMerge = NoMerge; // \clmgf, \clmrg
+    quint8 verticalAlign = 0;         // 0 top, 1 centre (\clvertalc), 2 bottom (\clvertalb)
 };
 
 // A table row definition (\trowd ... \cellx).
@@ -82,6 +83,7 @@ struct RowDef
     int gap = 0;   // \trgaph: half the space between cells
     quint8 align = ParaProps::AlignLeft;
     bool borders = false;
+    bool header = false; // \trhdr: repeated at the top of each printed page
 };
 
 struct FontDef

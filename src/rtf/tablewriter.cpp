@@ -78,6 +78,12 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
         format.setColumnWidthConstraints(widths);
     }
 
+    int headerRows = 0;
+    while (headerRows < rowCount && rows[headerRows].def.header)
+        ++headerRows;
+    if (headerRows < rowCount)
+        format.setHeaderRowCount(headerRows); // a table of header rows only would repeat forever
+
     QTextTable *table = mCursor.insertTable(rowCount, columns, format);
 
     // Only merging changes the table's structure, so each cellAt() below is cheap until then.
@@ -86,12 +92,19 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
         for (int c = 0; c < int(row.cells.size()); ++c)
             writeCell(table->cellAt(r, c).firstCursorPosition(), row.cells[c]);
         for (int c = 0; c < std::min<int>(row.def.cells.size(), columns); ++c) {
-            const int color = row.def.cells[c].background;
-            if (color <= 0 || color >= mTables.colors.size() || !mTables.colors[color].isValid())
+            const CellDef &def = row.def.cells[c];
+            const int color = def.background;
+            const bool shaded =
+                color > 0 && color < mTables.colors.size() && mTables.colors[color].isValid();
+            if (!shaded && def.verticalAlign == 0)
                 continue;
             QTextTableCell cell = table->cellAt(r, c);
             QTextCharFormat cellFormat = cell.format();
-            cellFormat.setBackground(mTables.colors[color]);
+            if (shaded)
+                cellFormat.setBackground(mTables.colors[color]);
+            if (def.verticalAlign != 0)
+                cellFormat.setVerticalAlignment(def.verticalAlign == 1 ? QTextCharFormat::AlignMiddle
+                                                                       : QTextCharFormat::AlignBottom);
             cell.setFormat(cellFormat);
         }
     }

@@ -207,8 +207,8 @@ void TestFormat::paragraph()
 void TestFormat::table()
 {
     QTextDocument doc;
-    const QByteArray row1 = "\\trowd\\trgaph108\\trleft0\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\clcbpat1\\cellx1500"
-                            "\\clbrdrt\\brdrs\\cellx4500\\pard\\intbl\\qc{\\b H1}\\cell H2\\par second\\cell\\row";
+    const QByteArray row1 = "\\trowd\\trhdr\\trgaph108\\trleft0\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\clcbpat1\\cellx1500"
+                            "\\clbrdrt\\brdrs\\clvertalc\\cellx4500\\pard\\intbl\\qc{\\b H1}\\cell H2\\par second\\cell\\row";
     const QByteArray row2 = "\\trowd\\cellx1500\\cellx4500\\pard\\intbl a\\cell b\\cell\\row";
     QVERIFY(rtf::readData(document("before\\par " + row1 + row2 + "\\pard after\\par"), &doc).isValid());
     QTextTable *table = firstTable(doc);
@@ -221,8 +221,11 @@ void TestFormat::table()
     QCOMPARE(table->cellAt(0, 1).lastCursorPosition().block().text(), u"second"_qs);
     QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), u"b"_qs);
     QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(255, 0, 0));
+    QCOMPARE(table->cellAt(0, 1).format().verticalAlignment(), QTextCharFormat::AlignMiddle);
+    QCOMPARE(table->cellAt(1, 1).format().verticalAlignment(), QTextCharFormat::AlignNormal);
     const QTextTableFormat format = table->format();
     QCOMPARE(format.border(), 1.0);
+    QCOMPARE(format.headerRowCount(), 1);
     QCOMPARE(format.columnWidthConstraints().size(), 2);
     QCOMPARE(format.columnWidthConstraints()[0], QTextLength(QTextLength::FixedLength, 100.0));
     QCOMPARE(format.columnWidthConstraints()[1], QTextLength(QTextLength::FixedLength, 200.0));
