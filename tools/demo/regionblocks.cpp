@@ -228,17 +228,21 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
             n = 0;
         }
     };
+    // Not where the railway or the main street runs between the blocks instead of the street.
+    auto name = [&](int street, Pt at, double along, double room) {
+        bool inside = false;
+        const double dy = at.y - railY(ctx.town.rail, at.x, &inside);
+        if ((inside && std::fabs(dy) < kRailClearance + 4) || distToSegment(at, avA, avB) < kAvenueStreet + 4)
+            return;
+        out.streetNames.push_back({names[street % names.size()], at, uprightAngle(along), height, room});
+    };
     for (int j = j0; j < j1; ++j, ++k) {   // streets along the grid's u axis
-        placeAlong(i0, i1, [&](int i) { return cell(i, j) && cell(i, j + 1); }, [&](int i) {
-            out.streetNames.push_back({names[k % names.size()], grid.toMap(i * pu, j * pv + pv / 2),
-                                       uprightAngle(angle), height, bw * 0.9});
-        });
+        placeAlong(i0, i1, [&](int i) { return cell(i, j) && cell(i, j + 1); },
+                   [&](int i) { name(k, grid.toMap(i * pu, j * pv + pv / 2), angle, bw * 0.9); });
     }
     for (int i = i0; i < i1; ++i, ++k) {   // streets along the v axis
-        placeAlong(j0, j1, [&](int j) { return cell(i, j) && cell(i + 1, j); }, [&](int j) {
-            out.streetNames.push_back({names[k % names.size()], grid.toMap(i * pu + pu / 2, j * pv),
-                                       uprightAngle(angle + kPi / 2), height, bd * 0.9});
-        });
+        placeAlong(j0, j1, [&](int j) { return cell(i, j) && cell(i + 1, j); },
+                   [&](int j) { name(k, grid.toMap(i * pu + pu / 2, j * pv), angle + kPi / 2, bd * 0.9); });
     }
 }
 
