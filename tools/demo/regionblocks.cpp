@@ -59,6 +59,58 @@ Ring blockRing(const Frame &f, double hw, double hd, double chamfer, double jitt
     return ring;
 }
 
+// Decides whether a block of the grid fits where it stands, and how much of it.
+struct CellFit
+{
+    const BuildContext &ctx;
+    const Ring &ring;            // the region
+    const RegionClip &inset;     // the region less half a street
+    double margin, halfDiag, minArea;
+
+    // True when the block (frame centred on it, half length and depth, its corners) stays; cut
+    // then holds its shape when it is no longer the plain rectangle.
+    bool fits(const Frame &bf, double hw, double hd, const Pt (&corners)[4], bool onCoast, Ring *cut) const
+    {
+        const Pt c = bf.origin;
+        // A block that the region's edge cuts keeps the part inside, as blocks along an oblique
+        // main road do.
+        if (distToRing(ring, c) < halfDiag + margin) {
+            bool ok = true;
+            for (const Pt &p : corners)
+                ok = ok && pointInRing(ring, p) && distToRing(ring, p) >= margin;
+            if (!ok) {
+                *cut = inset.clip(bf, hw, hd);
+                if (cut->empty() || !pointInRing(ring, centroidOf(*cut)))
+                    return false;
+            }
+        }
+        // The main street, the railway and the sea front take their ground from the blocks they
+        // reach.
+        const Pt avA = ctx.town.avenue.front(), avB = ctx.town.avenue.back();
+        bool railInside = false;
+        const double railDy = c.y - railY(ctx.town.rail, c.x, &railInside);
+        const bool near[3] = {distToSegment(c, avA, avB) < halfDiag + kAvenueStreet,
+                              railInside && std::fabs(railDy) < halfDiag + kRailClearance,
+                              onCoast && c.y - ctx.shape.coastY(c.x) < halfDiag + 2 * kCoastClearance};
+        for (int k = 0; k < 3; ++k) {
+            if (!near[k])
+                continue;
+            const Ring whole = cut->empty() ? Ring(corners, corners + 4) : *cut;
+            std::optional<Ring> rest = k == 0 ? ctx.avenue->cutAway(whole, minArea)
+                : k == 1 ? ctx.rail->cutAway(whole, minArea) : ctx.seaFront->cutAway(whole, minArea);
+            if (rest) {
+                if (rest->empty() || !pointInRing(ring, centroidOf(*rest)))
+                    return false;
+                *cut = std::move(*rest);
+            }
+        }
+        bool onStation = pointInRing(ctx.station, c);
+        for (Pt p : cut->empty() ? Ring(corners, corners + 4) : *cut)
+            onStation = onStation || pointInRing(ctx.station, p);
+        return !onStation;
+    }
+};
+
 } // namespace
 
 double uprightAngle(double angle)
@@ -107,6 +159,7 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
     const double margin = street / 2 + tr.jitter + 0.5;
     const double halfDiag = std::hypot(bw / 2, bd / 2);
     const RegionClip inset(ring, margin);
+    const CellFit fit{ctx, ring, inset, margin, halfDiag, 0.3 * bw * bd};
     const Pt avA = ctx.town.avenue.front(), avB = ctx.town.avenue.back();
     const double squareP = place.kind == Kind::Industrial ? 0 : place.kind == Kind::Centre ? 0.05 : 0.035;
     const double civicP = place.kind == Kind::Industrial ? 0 : 0.025;
@@ -122,49 +175,9 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
             const Frame bf(c, angle);
             const Pt corners[4] = {bf.toMap(-bw / 2, -bd / 2), bf.toMap(bw / 2, -bd / 2),
                                    bf.toMap(bw / 2, bd / 2), bf.toMap(-bw / 2, bd / 2)};
-            // A block that the region's edge cuts keeps the part inside, as blocks along an
-            // oblique main road do.
             Ring cut;
-            if (distToRing(ring, c) < halfDiag + margin) {
-                bool ok = true;
-                for (const Pt &p : corners)
-                    ok = ok && pointInRing(ring, p) && distToRing(ring, p) >= margin;
-                if (!ok) {
-                    cut = inset.clip(bf, bw / 2, bd / 2);
-                    if (cut.empty() || !pointInRing(ring, centroidOf(cut)))
-                        continue;
-                }
-            }
-            // The main street, the railway and the sea front take their ground from the blocks
-            // they reach.
-            bool railInside = false;
-            const double railDy = c.y - railY(ctx.town.rail, c.x, &railInside);
-            const bool near[3] = {distToSegment(c, avA, avB) < halfDiag + kAvenueStreet,
-                                  railInside && std::fabs(railDy) < halfDiag + kRailClearance,
-                                  row == 0 && c.y - ctx.shape.coastY(c.x) < halfDiag + 2 * kCoastClearance};
-            bool gone = false;
-            for (int k = 0; k < 3 && !gone; ++k) {
-                if (!near[k])
-                    continue;
-                const Ring whole = cut.empty() ? Ring(corners, corners + 4) : cut;
-                const double minArea = 0.3 * bw * bd;
-                std::optional<Ring> rest = k == 0 ? ctx.avenue->cutAway(whole, minArea)
-                    : k == 1 ? ctx.rail->cutAway(whole, minArea) : ctx.seaFront->cutAway(whole, minArea);
-                if (rest) {
-                    gone = rest->empty() || !pointInRing(ring, centroidOf(*rest));
-                    cut = std::move(*rest);
-                }
-            }
-            if (gone)
+            if (!fit.fits(bf, bw / 2, bd / 2, corners, row == 0, &cut))
                 continue;
-            const Pt *pts = cut.empty() ? corners : cut.data();
-            const int npts = cut.empty() ? 4 : int(cut.size());
-            bool onStation = pointInRing(ctx.station, c);
-            for (int k = 0; k < npts; ++k)
-                onStation = onStation || pointInRing(ctx.station, pts[k]);
-            if (onStation)
-                continue;
-
             cell(i, j) = Occupied;
             const double use = cut.empty() ? rng.uniform() : 1.0;
             if (use < squareP) {
