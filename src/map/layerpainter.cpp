@@ -343,9 +343,19 @@ void paintLayer(QPainter &painter, const LayerPlan &plan, const ViewTransform &t
     if (!plan.store)
         return;
     const FeatureStore &s = *plan.store;
-    const double margin = plan.labels ? 200.0 : 4.0 + plan.layer->symbol().size;
+    // Features just outside the area still reach into it with their outline or their label.
+    // Labels are centred on their anchor: a level one reaches half its width sideways and half
+    // the font's height up and down; one along a line may turn any way.
+    double mx = 4.0 + plan.layer->symbol().size * t.unit, my = mx;
+    if (plan.labels) {
+        const auto *lr = static_cast<const LabelRenderer *>(plan.layer->renderer());
+        const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+        const double fontPx = lr->textSymbol(0).font.size * dpi / 72.0;
+        mx = 12.0 * fontPx;
+        my = s.shapeType == ShapeLine ? mx : 2.0 * fontPx;
+    }
     std::vector<uint32_t> ids;
-    s.queryInto(t.mapBox(px0 - margin, py0 - margin, px1 + margin, py1 + margin), ids);
+    s.queryInto(t.mapBox(px0 - mx, py0 - my, px1 + mx, py1 + my), ids);
     if (ids.empty())
         return;
     // File order, so that later features lie over earlier ones as the file has them.

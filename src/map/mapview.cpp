@@ -5,9 +5,11 @@
 #include "map/picturecache.h"
 
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <latch>
 #include <thread>
 
 namespace mapkit {
@@ -18,19 +20,34 @@ namespace {
 // band (starting the threads costs about as much as drawing a few hundred features).
 constexpr size_t BandThreshold = 300;
 
+// Band threads live as long as the program: Qt keeps font caches per thread, and threads made
+// anew for every draw would lay out every label's glyphs again.
+QThreadPool &bandPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setExpiryTimeout(-1);
+        p->setMaxThreadCount(int(std::max(1u, std::thread::hardware_concurrency())));
+        return p;
+    }();
+    return *pool;
+}
+
 template<typename F> void parallelFor(int n, F &&f)
 {
     if (n <= 1) {
         f(0);
         return;
     }
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(n - 1));
-    for (int i = 1; i < n; ++i)
-        threads.emplace_back([&f, i] { f(i); });
+    std::latch done(n - 1);
+    for (int i = 1; i < n; ++i) {
+        bandPool().start([&f, &done, i] {
+            f(i);
+            done.count_down();
+        });
+    }
     f(0);
-    for (auto &t : threads)
-        t.join();
+    done.wait();
 }
 
 } // namespace
@@ -69,7 +86,8 @@ struct DrawPass
         // Polygons cost by the pixels they fill as much as by their number: a few big ones
         // already pay for the threads.
         const double threshold = plan.store->shapeType == ShapePolygon ? 16.0 : double(BandThreshold);
-        const bool many = double(plan.store->count()) * share > threshold;
+        // Text does not gain from threads: Qt's glyph caches are shared under a lock.
+        const bool many = !plan.labels && double(plan.store->count()) * share > threshold;
         const int bands = many ? std::min(view.mThreads, std::max(1, h / 16)) : 1;
         if (bands <= 1) {
             QPainter p(&img);

@@ -1,4 +1,5 @@
-// urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] --out FILE.png|FILE.pdf INPUT...
+// urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] [--label FIELD]
+//              --out FILE.png|FILE.pdf INPUT...
 //
 // Draws the given shapefiles, in the order given (the first at the bottom), with the map
 // component's default symbols, to a PNG or a PDF. With --repeat N it draws N times and prints the
@@ -74,7 +75,8 @@ int main(int argc, char **argv)
     const QCommandLineOption repeatOpt("repeat", "Draw N times and print the median drawing time.", "N", "1");
     const QCommandLineOption threadsOpt("threads", "Threads for drawing (default: all cores).", "N");
     const QCommandLineOption outOpt("out", "Output file, .png or .pdf.", "FILE");
-    parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt});
+    const QCommandLineOption labelOpt("label", "Draw the last input as labels of this field.", "FIELD");
+    parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt});
     parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given.", "INPUT...");
     parser.process(app);
 
@@ -112,6 +114,14 @@ int main(int argc, char **argv)
         }
         std::fprintf(stderr, "%s: %d records, shape type %d, code page %s\n", qPrintable(input),
                      layer->recordCount(), layer->shapeType(), qPrintable(layer->encoding()));
+        if (parser.isSet(labelOpt) && &input == &inputs.last()) {
+            if (!layer->fieldNames().contains(parser.value(labelOpt), Qt::CaseInsensitive))
+                return fail(QStringLiteral("%1 has no field %2").arg(input, parser.value(labelOpt)));
+            auto labels = std::make_unique<LabelRenderer>();
+            labels->setField(parser.value(labelOpt));
+            labels->setDrawBackground(false);
+            layer->setRenderer(std::move(labels));
+        }
         view.layers().add(std::move(layer));
         ++loaded;
     }
