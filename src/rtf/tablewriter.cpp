@@ -1,6 +1,8 @@
 // Writing a finished table into the document (see TableBuffer).
 #include "rtf/docbuilder.h"
 
+#include "rtf/tablegrid.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
@@ -14,20 +16,7 @@ namespace {
 // Each merge recomputes the table's grid; beyond this many, cells stay unmerged.
 constexpr int kMaxMerges = 500;
 
-// Lengths beyond any paper (44 inches) are damage; clamping them keeps layout sane.
-constexpr qint64 kMaxTwips = 63360;
-
-double px(qint64 twips) { return std::clamp(twips, -kMaxTwips, kMaxTwips) / 15.0; }
-
-quint8 verticalMerge(const TableBuffer::Row &row, int column)
-{
-    return column < row.def.cells.size() ? row.def.cells[column].verticalMerge : quint8(CellDef::NoMerge);
-}
-
-quint8 horizontalMerge(const TableBuffer::Row &row, int column)
-{
-    return column < row.def.cells.size() ? row.def.cells[column].horizontalMerge : quint8(CellDef::NoMerge);
-}
+double px(qint64 twips) { return std::clamp<qint64>(twips, -63360, 63360) / 15.0; }
 
 } // namespace
 
@@ -36,7 +25,7 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
     flushRun();
     const std::vector<TableBuffer::Row> &rows = buffer.rows();
     const int rowCount = int(rows.size());
-    const int columns = buffer.columns();
+    const TableGrid grid(rows, buffer.columns());
 
     // A table inserted at an empty paragraph would keep that paragraph above it: the paragraph mark
     // before the table is the one RTF ended with \par, not a line of its own. (Not when that mark
@@ -46,15 +35,11 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
     if (block.length() == 1 && block.previous().isValid() && !mAfterTable)
         mCursor.deletePreviousChar();
 
-    // The look of the table from its first row, the column widths from the row with most cells.
+    // The look of the table from its first row.
     const RowDef &first = rows.front().def;
-    const RowDef *widest = &first;
     bool borders = false;
-    for (const TableBuffer::Row &row : rows) {
+    for (const TableBuffer::Row &row : rows)
         borders = borders || row.def.borders;
-        if (row.def.cells.size() > widest->cells.size())
-            widest = &row.def;
-    }
     QTextTableFormat format;
     format.setCellSpacing(0);
     format.setCellPadding(3);
@@ -66,39 +51,29 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
                         : first.align == ParaProps::AlignRight ? Qt::AlignRight
                                                                : Qt::AlignLeft);
     format.setLeftMargin(std::max(0.0, px(first.left)));
-    if (!widest->cells.isEmpty()) {
-        QList<QTextLength> widths; // one per column, or QTextTable misbehaves
-        qint64 left = widest->left; // 64 bits: the edges are whatever the file says
-        for (int i = 0; i < std::min<int>(widest->cells.size(), columns); ++i) {
-            const qint64 right = std::max<qint64>(widest->cells[i].right, left + 1);
-            widths.append(QTextLength(QTextLength::FixedLength, px(right - left)));
-            left = right;
-        }
-        widths.resize(columns);
-        format.setColumnWidthConstraints(widths);
-    }
-
+    if (!grid.widths.isEmpty())
+        format.setColumnWidthConstraints(grid.widths); // one per column, or QTextTable misbehaves
     int headerRows = 0;
     while (headerRows < rowCount && rows[headerRows].def.header)
         ++headerRows;
     if (headerRows < rowCount)
         format.setHeaderRowCount(headerRows); // a table of header rows only would repeat forever
 
-    QTextTable *table = mCursor.insertTable(rowCount, columns, format);
+    QTextTable *table = mCursor.insertTable(rowCount, grid.columns, format);
 
     // Only merging changes the table's structure, so each cellAt() below is cheap until then.
     for (int r = 0; r < rowCount; ++r) {
         const TableBuffer::Row &row = rows[r];
-        for (int c = 0; c < int(row.cells.size()); ++c)
-            writeCell(table->cellAt(r, c).firstCursorPosition(), row.cells[c]);
-        for (int c = 0; c < std::min<int>(row.def.cells.size(), columns); ++c) {
-            const CellDef &def = row.def.cells[c];
+        for (int i = 0; i < int(row.cells.size()); ++i)
+            writeCell(table->cellAt(r, grid.start[r][i]).firstCursorPosition(), row.cells[i]);
+        for (int i = 0; i < std::min<int>(row.def.cells.size(), int(grid.start[r].size())); ++i) {
+            const CellDef &def = row.def.cells[i];
             const int color = def.background;
             const bool shaded =
                 color > 0 && color < mTables.colors.size() && mTables.colors[color].isValid();
             if (!shaded && def.verticalAlign == 0)
                 continue;
-            QTextTableCell cell = table->cellAt(r, c);
+            QTextTableCell cell = table->cellAt(r, grid.start[r][i]);
             QTextCharFormat cellFormat = cell.format();
             if (shaded)
                 cellFormat.setBackground(mTables.colors[color]);
@@ -109,30 +84,44 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
         }
     }
 
-    // Merges: across (\clmgf, \clmrg) first, then down (\clvmgf, \clvmrg).
+    // Merges: cells wider than a column and cells merged across (\clmgf, \clmrg) first, then cells
+    // merged down (\clvmgf, \clvmrg).
     int merges = 0;
+    auto merge = [&](int r, int c, int numRows, int numColumns) {
+        if ((numRows > 1 || numColumns > 1) && merges++ < kMaxMerges)
+            table->mergeCells(r, c, numRows, numColumns);
+    };
+    std::vector<std::vector<int>> spans = grid.span;
     for (int r = 0; r < rowCount; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (horizontalMerge(rows[r], c) != CellDef::MergeFirst)
-                continue;
-            int end = c + 1;
-            while (end < columns && horizontalMerge(rows[r], end) == CellDef::MergeNext)
-                ++end;
-            if (end - c > 1 && merges++ < kMaxMerges)
-                table->mergeCells(r, c, 1, end - c);
-            c = end - 1;
+        const QList<CellDef> &defs = rows[r].def.cells;
+        const int cells = int(grid.start[r].size());
+        for (int i = 0; i < cells; ++i) {
+            int end = i + 1;
+            if (i < defs.size() && defs[i].horizontalMerge == CellDef::MergeFirst) {
+                while (end < cells && end < defs.size() && defs[end].horizontalMerge == CellDef::MergeNext)
+                    ++end;
+            }
+            const int c = grid.start[r][i];
+            const int width = grid.start[r][end - 1] + grid.span[r][end - 1] - c;
+            spans[r][i] = width;
+            merge(r, c, 1, width);
+            i = end - 1;
         }
     }
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rowCount; ++r) {
-            if (verticalMerge(rows[r], c) != CellDef::MergeFirst)
+    for (int r = 0; r < rowCount; ++r) {
+        const QList<CellDef> &defs = rows[r].def.cells;
+        for (int i = 0; i < std::min<int>(defs.size(), int(grid.start[r].size())); ++i) {
+            if (defs[i].verticalMerge != CellDef::MergeFirst)
                 continue;
+            const int c = grid.start[r][i];
             int end = r + 1;
-            while (end < rowCount && verticalMerge(rows[end], c) == CellDef::MergeNext)
-                ++end;
-            if (end - r > 1 && merges++ < kMaxMerges)
-                table->mergeCells(r, c, end - r, 1);
-            r = end - 1;
+            for (; end < rowCount; ++end) {
+                const int j = grid.cellAt(end, c);
+                if (j < 0 || j >= rows[end].def.cells.size()
+                    || rows[end].def.cells[j].verticalMerge != CellDef::MergeNext)
+                    break;
+            }
+            merge(r, c, end - r, spans[r][i]);
         }
     }
 

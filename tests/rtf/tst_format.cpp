@@ -78,6 +78,7 @@ private slots:
     void table();
     void mergedCells();
     void mergedAcross();
+    void cellsOnOneGrid();
     void moreCellsThanDefinitions();
     void hyperlink();
     void pictures_data();
@@ -269,6 +270,31 @@ void TestFormat::mergedAcross()
     // kept, the table stays whole.
     QCOMPARE(table->cellAt(2, 2).firstCursorPosition().block().text(), u"f"_qs);
     QCOMPARE(table->rows(), 3);
+}
+
+// Word writes a cell across the table as one cell with a far edge; rows whose edges differ by a few
+// twips share the columns.
+void TestFormat::cellsOnOneGrid()
+{
+    QTextDocument doc;
+    const QByteArray body = "\\trowd\\trleft0\\cellx6000\\pard\\intbl TITLE\\cell\\row"
+                            "\\trowd\\trleft0\\cellx1500\\cellx3000\\cellx4500\\cellx6000\\pard\\intbl"
+                            " a\\cell b\\cell c\\cell d\\cell\\row"
+                            "\\trowd\\trleft0\\cellx1510\\cellx4490\\cellx6005\\pard\\intbl e\\cell wide\\cell h\\cell\\row";
+    QVERIFY(rtf::readData(document(body), &doc).isValid());
+    QTextTable *table = firstTable(doc);
+    QVERIFY(table);
+    QCOMPARE(table->columns(), 4);
+    QCOMPARE(table->rows(), 3);
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), 4);
+    QCOMPARE(table->cellAt(1, 3).firstCursorPosition().block().text(), u"d"_qs);
+    QCOMPARE(table->cellAt(2, 1).columnSpan(), 2);
+    QCOMPARE(table->cellAt(2, 1).firstCursorPosition().block().text(), u"wide"_qs);
+    QCOMPARE(table->cellAt(2, 3).firstCursorPosition().block().text(), u"h"_qs);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 4);
+    QCOMPARE(widths[0], QTextLength(QTextLength::FixedLength, 100.0));
+    QCOMPARE(rtf::plainText(&doc), u"TITLE\na\tb\tc\td\ne\twide\th\n\n"_qs);
 }
 
 // Rows with more cells than \cellx words: extra columns, and one width entry per column (Qt's
