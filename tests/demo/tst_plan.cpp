@@ -59,6 +59,7 @@ private slots:
     void blocksAndTermsRowsMatch();
     void blocksLieInTheirRegion();
     void blocksKeepOffTheSea();
+    void blocksDoNotOverlap();
     void unwritableFolderIsReported();
     void zoneFieldsAgreeWithTerms();
     void regionExtentsContainRegions();
@@ -312,6 +313,28 @@ void TestPlan::blocksKeepOffTheSea()
     for (auto &f : *ot->GetLayer(0)) {
         QVERIFY2(!water->GetGeometryRef()->Intersects(f->GetGeometryRef()),
                  qPrintable(QStringLiteral("block %1 reaches into the sea").arg(f->GetFieldAsInteger("otcn_id"))));
+    }
+}
+
+void TestPlan::blocksDoNotOverlap()
+{
+    // Streets run between all blocks: no two blocks share ground.
+    Dataset ot = openShape(a(QStringLiteral("ot.shp")));
+    QVERIFY(ot);
+    std::vector<std::unique_ptr<OGRGeometry>> blocks;
+    std::vector<OGREnvelope> boxes;
+    for (auto &f : *ot->GetLayer(0)) {
+        blocks.emplace_back(f->StealGeometry());
+        boxes.emplace_back();
+        blocks.back()->getEnvelope(&boxes.back());
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+            if (!boxes[i].Intersects(boxes[j]))
+                continue;
+            QVERIFY2(!blocks[i]->Intersects(blocks[j].get()),
+                     qPrintable(QStringLiteral("blocks %1 and %2 overlap").arg(i + 1).arg(j + 1)));
+        }
     }
 }
 
