@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>

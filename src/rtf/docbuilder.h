@@ -15,8 +15,9 @@ class QTextDocument;
 namespace rtf {
 
 // Writes what the parser reads into a QTextDocument: runs of text, paragraphs, tables and images.
-// The parser calls it with the properties in force; the builder decides where things go (the current
-// table cell or the body) and coalesces text of equal properties into one insertion.
+// The parser calls it with the properties in force; the builder decides where things go (the body,
+// or the table being read, which is written whole when it ends) and coalesces text of equal
+// properties into one insertion. All of it happens in one edit block of the document.
 class DocBuilder
 {
 public:
@@ -33,6 +34,7 @@ public:
     void prependToParagraph(const QString &text, const CharProps &chr, const ParaProps &para);
     // The next paragraph starts on a new page.
     void pageBreak(const CharProps &chr, const ParaProps &para);
+    // \cell and \row: the end of a table cell (its last paragraph) and of a table row.
     void endCell(const CharProps &chr, const ParaProps &para);
     void endRow(const RowDef &row);
     // Gives the last paragraph its format; call once after the whole document.
