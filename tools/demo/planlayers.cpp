@@ -59,6 +59,12 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
         ShapeWriter w(folder, "akto", ShapeKind::Line, idOnly, TextEncoding::Undeclared);
         w.setInt(0, 1);
         w.addLine(town.coast);
+        if (!town.mole.empty()) {   // the breakwater's shore, as a closed line
+            Line shore = town.mole;
+            shore.push_back(shore.front());
+            w.setInt(0, 2);
+            w.addLine(shore);
+        }
         finish(w, result);
     }});
     tasks.push_back({"land", [&](LayerResult &result) {

@@ -4,9 +4,12 @@
 #include "prng.h"
 #include "townbuild.h"
 
+#include <ogr_geometry.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <memory>
 #include <thread>
 
 namespace demo {
@@ -31,6 +34,7 @@ public:
         : mShape(shape), mSeed(seed), mTown(town) {}
 
     void buildFrame();
+    void buildMole(double harbourX);
     void buildRail();
     void buildFault();
 
@@ -102,11 +106,64 @@ void Builder::buildFrame()
                                      uprightAngle(a), 7, 0});
     }
 
-    mTown.landmarks.push_back({QString::fromUtf8("ΛΙΜΑΝΙ"), {hx, harbour.y - 0.07 * mShape.height()},
+    buildMole(hx);
+    mTown.landmarks.push_back({QString::fromUtf8("ΛΙΜΑΝΙ"), {hx - 0.012 * mShape.width(), harbour.y - 0.07 * mShape.height()},
                                0, 0.006 * mShape.width(), 0});
     mTown.landmarks.push_back({QString::fromUtf8("ΚΟΛΠΟΣ ΚΑΛΑΜΙΝΘΩΝ"),
                                {mShape.x0() + 0.3 * mShape.width(), mShape.bottom() + 0.07 * mShape.height()},
                                0, 0.012 * mShape.width(), 0});
+}
+
+// The breakwater: from the east shore of the bay out to sea and west across its mouth. It joins
+// the land and is cut out of the sea, so the sea (drawn over the land) leaves it visible.
+void Builder::buildMole(double hx)
+{
+    const double w = mShape.width(), h = mShape.height();
+    const double xs = hx + 0.05 * w;
+    const Pt root{xs, mShape.coastY(xs) + 20};
+    const Pt elbow{xs - 0.008 * w, mShape.coastY(xs) - 0.03 * h};
+    const Pt head{elbow.x - 0.04 * w, elbow.y + 0.005 * h};
+    OGRLineString axis;
+    for (Pt p : {root, elbow, head})
+        axis.addPoint(p.x, p.y);
+    std::unique_ptr<OGRGeometry> mole(axis.Buffer(std::max(8.0, 0.0012 * w), 2));
+    auto polygonOf = [](const Ring &r) {
+        auto poly = std::make_unique<OGRPolygon>();
+        auto *ring = new OGRLinearRing;
+        for (Pt p : r)
+            ring->addPoint(p.x, p.y);
+        ring->closeRings();
+        poly->addRingDirectly(ring);
+        return poly;
+    };
+    auto outerOf = [](const OGRGeometry *g) {
+        Ring out;
+        const OGRPolygon *best = nullptr;
+        if (g && wkbFlatten(g->getGeometryType()) == wkbPolygon)
+            best = g->toPolygon();
+        else if (g && wkbFlatten(g->getGeometryType()) == wkbMultiPolygon) {
+            for (const OGRPolygon *p : *g->toMultiPolygon()) {
+                if (!best || p->get_Area() > best->get_Area())
+                    best = p;
+            }
+        }
+        if (best) {
+            const OGRLinearRing *ext = best->getExteriorRing();
+            for (int i = 0; i + 1 < ext->getNumPoints(); ++i)
+                out.push_back({ext->getX(i), ext->getY(i)});
+        }
+        return out;
+    };
+    if (!mole || wkbFlatten(mole->getGeometryType()) != wkbPolygon)
+        return;
+    const std::unique_ptr<OGRGeometry> land(polygonOf(mTown.land)->Union(mole.get()));
+    const std::unique_ptr<OGRGeometry> sea(polygonOf(mTown.sea)->Difference(mole.get()));
+    Ring newLand = outerOf(land.get()), newSea = outerOf(sea.get());
+    if (newLand.empty() || newSea.empty())
+        return;
+    mTown.land = std::move(newLand);
+    mTown.sea = std::move(newSea);
+    mTown.mole = outerOf(mole.get());
 }
 
 void Builder::buildRail()

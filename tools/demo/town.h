@@ -57,6 +57,7 @@ struct Town
 {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;   // plan area (the regions tile it)
     Line coast;                              // west to east, beyond the plan area
+    Ring mole;                               // the harbour's breakwater, part of the land
     Ring land, sea;
     std::array<Ring, 28> regions;            // by index into urbix::planningRegions()
     std::vector<Block> blocks;               // by region in chooser order, then by otno
