@@ -236,8 +236,11 @@ QTextCharFormat DocBuilder::charFormat(const CharProps &chr)
     return f;
 }
 
-QTextBlockFormat DocBuilder::blockFormat(const ParaProps &para) const
+QTextBlockFormat DocBuilder::blockFormat(const ParaProps &para)
 {
+    // Paragraphs in a row mostly share their properties (every cell of a table does).
+    if (mLastBlockValid && para == mLastBlockProps)
+        return mLastBlock;
     QTextBlockFormat f;
     switch (para.align) {
     case ParaProps::AlignCenter: f.setAlignment(Qt::AlignHCenter); break;
@@ -272,6 +275,9 @@ QTextBlockFormat DocBuilder::blockFormat(const ParaProps &para) const
     }
     if (para.outlineLevel >= 0 && para.outlineLevel < 9)
         f.setHeadingLevel(para.outlineLevel + 1);
+    mLastBlockProps = para;
+    mLastBlock = f;
+    mLastBlockValid = true;
     return f;
 }
 

@@ -50,7 +50,7 @@ private:
                      const CharProps &chr);
     void applyBlock(const CharProps &chr, const ParaProps &para);
     QTextCharFormat charFormat(const CharProps &chr);
-    QTextBlockFormat blockFormat(const ParaProps &para) const;
+    QTextBlockFormat blockFormat(const ParaProps &para);
 
     QTextDocument *mDoc;
     const DocTables &mTables;
@@ -64,6 +64,9 @@ private:
 
     // Conversions of recent character properties; documents use a handful of formats.
     std::vector<std::pair<CharProps, QTextCharFormat>> mFormatCache;
+    ParaProps mLastBlockProps;
+    QTextBlockFormat mLastBlock;
+    bool mLastBlockValid = false;
 
     std::unique_ptr<TableBuffer> mTable; // the table being read
     bool mBreakBefore = false;
