@@ -3,7 +3,9 @@
 
 #include "rtf/codepage.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPageSize>
 
 #include <algorithm>
@@ -60,10 +62,26 @@ void Parser::finishPicture()
     mPicture = Picture();
     if (pict.kind == 0)
         return;
-    const QByteArray data = pict.binary.isEmpty() ? QByteArray::fromHex(pict.hex) : pict.binary;
-    QImage image;
-    if (!image.loadFromData(data, pict.kind == 1 ? "PNG" : "JPEG") || image.isNull())
+    QByteArray data = pict.binary.isEmpty() ? QByteArray::fromHex(pict.hex) : pict.binary;
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, pict.kind == 1 ? "PNG" : "JPEG");
+    // A few kilobytes of PNG can claim a huge picture: decode only what the document's budget allows.
+    const QSize size = reader.size();
+    if (!size.isValid())
         return;
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (bytes > mImageBudget) {
+        if (!mImagesDropped) {
+            mWarnings.append(QStringLiteral("Pictures larger than %1 MB in all are left out.")
+                                 .arg(kImageBudget >> 20));
+            mImagesDropped = true;
+        }
+        return;
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    mImageBudget -= bytes;
     // Shown size: the goal size in twips scaled by percent, else the picture's own pixels.
     auto shown = [](int goal, int scale, int own, int natural) {
         double v = goal > 0 ? goal / 15.0 : (own > 0 ? own : natural);

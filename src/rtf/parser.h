@@ -29,6 +29,7 @@ public:
 
 private:
     static constexpr int kMaxFieldCount = 100000;
+    static constexpr qint64 kImageBudget = qint64(256) << 20; // decoded picture bytes per document
 
     enum class Dest : quint8 {
         Text,       // body text
@@ -144,6 +145,8 @@ private:
     QHash<qint64, int> mListCounters; // next number per list and level
 
     Picture mPicture;
+    qint64 mImageBudget = kImageBudget;
+    bool mImagesDropped = false;
     std::vector<QString> mFieldInst;
 
     Page mPage;

@@ -3,8 +3,11 @@
 
 #include "rtf/reader.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QTextDocument>
 
@@ -19,6 +22,7 @@ private slots:
     void damaged();
     void missingFile();
     void failedReadEmptiesDocument();
+    void hugePictures();
     void mutatedSamples();
 };
 
@@ -123,6 +127,31 @@ void TestDamage::failedReadEmptiesDocument()
     QVERIFY(!rtf::readData("not rtf", &doc).isValid());
     QVERIFY(doc.isEmpty());
     QVERIFY(!rtf::pageLayout(&doc).isValid());
+}
+
+// A small PNG that claims 5000 x 5000 pixels, many times: decoded pictures stay within a budget.
+void TestDamage::hugePictures()
+{
+    QImage big(5000, 5000, QImage::Format_Mono);
+    big.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(big.save(&buffer, "PNG"));
+    QVERIFY(png.size() < 100000);
+    QByteArray rtf = "{\\rtf1 a";
+    for (int i = 0; i < 20; ++i)
+        rtf += "{\\pict\\pngblip " + png.toHex() + "}";
+    rtf += "b}";
+    QTextDocument doc;
+    const rtf::ReadResult result = rtf::readData(rtf, &doc);
+    QVERIFY(result.isValid());
+    QCOMPARE(result.warnings.size(), 1);
+    QVERIFY(result.warnings.front().contains(u"Pictures"_qs));
+    int images = 0;
+    for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
+        images += it.fragment().charFormat().isImageFormat() ? 1 : 0;
+    QCOMPARE(images, 2); // 5000 x 5000 x 4 bytes fit twice in 256 MB
 }
 
 // Truncations and byte changes of the samples; the fuzz target goes much further.
