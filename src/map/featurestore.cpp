@@ -52,7 +52,12 @@ QString Column::text(size_t record) const
 }
 
 FeatureStore::FeatureStore() = default;
-FeatureStore::~FeatureStore() = default;
+
+FeatureStore::~FeatureStore()
+{
+    if (mIndexBuilder.joinable())
+        mIndexBuilder.join();
+}
 
 int FeatureStore::columnIndex(const QString &name) const
 {
@@ -73,22 +78,41 @@ QStringList FeatureStore::fieldNames() const
 
 void FeatureStore::buildIndex()
 {
-    std::vector<Entry> entries;
-    entries.reserve(boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        const Box &b = boxes[i];
-        if (b.minX <= b.maxX)
-            entries.emplace_back(BBox(BPoint(b.minX, b.minY), BPoint(b.maxX, b.maxY)), uint32_t(i));
-    }
-    mIndex = std::make_unique<SpatialIndex>();
-    // The range constructor packs the tree (bulk loading): faster to build and to query.
-    mIndex->tree = bgi::rtree<Entry, bgi::rstar<16>>(entries.begin(), entries.end());
+    if (mIndexBuilder.joinable() || mIndexReady)
+        return;
+    auto build = [this] {
+        std::vector<Entry> entries;
+        entries.reserve(boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Box &b = boxes[i];
+            if (b.minX <= b.maxX)
+                entries.emplace_back(BBox(BPoint(b.minX, b.minY), BPoint(b.maxX, b.maxY)), uint32_t(i));
+        }
+        auto index = std::make_unique<SpatialIndex>();
+        // The range constructor packs the tree (bulk loading): faster to build and to query.
+        index->tree = bgi::rtree<Entry, bgi::rstar<16>>(entries.begin(), entries.end());
+        mIndex = std::move(index);
+        mIndexReady.store(true, std::memory_order_release);
+    };
+    // Small layers get their index at once; a big one's is built while the program goes on
+    // (loading further layers, the first full view, which needs no index).
+    if (boxes.size() < 50000)
+        build();
+    else
+        mIndexBuilder = std::thread(build);
 }
 
 void FeatureStore::queryInto(const Box &rect, std::vector<uint32_t> &out) const
 {
-    if (!mIndex)
+    if (!indexReady()) {
+        // The index is still being built: scan the boxes (a few milliseconds per million).
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Box &b = boxes[i];
+            if (b.minX <= rect.maxX && rect.minX <= b.maxX && b.minY <= rect.maxY && rect.minY <= b.maxY)
+                out.push_back(uint32_t(i));
+        }
         return;
+    }
     const BBox q(BPoint(rect.minX, rect.minY), BPoint(rect.maxX, rect.maxY));
     for (auto it = mIndex->tree.qbegin(bgi::intersects(q)); it != mIndex->tree.qend(); ++it)
         out.push_back(it->second);

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace mapkit {
@@ -62,8 +64,10 @@ public:
     int columnIndex(const QString &name) const;
     QStringList fieldNames() const;
 
-    // Builds the spatial index over the boxes; call once after filling.
+    // Builds the spatial index over the boxes, on a thread of its own; call once after filling
+    // and change nothing afterwards. Until it is ready, queries scan the boxes.
     void buildIndex();
+    bool indexReady() const { return mIndexReady.load(std::memory_order_acquire); }
     // Records whose box meets rect, in ascending order.
     std::vector<uint32_t> query(const Box &rect) const;
     // Appends to out the records whose box meets rect (any order).
@@ -75,6 +79,8 @@ public:
 
 private:
     std::unique_ptr<SpatialIndex> mIndex;
+    std::atomic<bool> mIndexReady = false;
+    std::thread mIndexBuilder;
 };
 
 } // namespace mapkit

@@ -343,62 +343,101 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, Chunk &chunk, const
     }
 }
 
-// Joins the ranges into store, in order; text columns get one dictionary.
+void joinGeometry(std::vector<Chunk> &parts, FeatureStore &store)
+{
+    // Where each range goes in the joined arrays; then every range is copied by its own thread.
+    struct Offsets { size_t features, vertices, rings; };
+    std::vector<Offsets> at(parts.size() + 1, Offsets{0, 0, 0});
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const FeatureStore &g = parts[k].geometry;
+        at[k + 1] = {at[k].features + g.boxes.size(), at[k].vertices + g.xy.size() / 2,
+                     at[k].rings + g.partVertices.size() - 1};
+    }
+    const Offsets &total = at.back();
+    store.boxes.resize(total.features);
+    store.featureParts.resize(total.features + 1);
+    store.xy.resize(total.vertices * 2);
+    store.partVertices.resize(total.rings + 1);
+    store.featureParts[0] = 0;
+    store.partVertices[0] = 0;
+    auto copy = [&](size_t k) {
+        FeatureStore &g = parts[k].geometry;
+        const Offsets &o = at[k];
+        std::copy(g.xy.begin(), g.xy.end(), store.xy.begin() + std::ptrdiff_t(o.vertices * 2));
+        for (size_t i = 1; i < g.partVertices.size(); ++i)
+            store.partVertices[o.rings + i] = g.partVertices[i] + uint32_t(o.vertices);
+        for (size_t i = 1; i < g.featureParts.size(); ++i)
+            store.featureParts[o.features + i] = g.featureParts[i] + uint32_t(o.rings);
+        std::copy(g.boxes.begin(), g.boxes.end(), store.boxes.begin() + std::ptrdiff_t(o.features));
+        g.xy = {};
+        g.boxes = {};
+    };
+    std::vector<std::thread> copiers;
+    for (size_t k = 1; k < parts.size(); ++k)
+        copiers.emplace_back(copy, k);
+    if (!parts.empty())
+        copy(0);
+    for (auto &t : copiers)
+        t.join();
+    Rectangle ext;
+    for (const auto &b : store.boxes) {
+        if (b.minX <= b.maxX)
+            ext = ext.united(Rectangle(b.minX, b.minY, b.maxX, b.maxY));
+    }
+    store.extent = ext;
+}
+
+// Joins column col of the ranges, in order; a text column gets one dictionary.
+void joinColumn(std::vector<Chunk> &parts, Column &out, size_t col, size_t features)
+{
+    QHash<QString, uint32_t> codes;
+    if (out.type == Column::Type::String) {
+        out.dict = QStringList{QString()};
+        out.codes.reserve(features);
+    } else {
+        out.numbers.reserve(features);
+        out.nulls.reserve(features);
+    }
+    for (Chunk &c : parts) {
+        Column &in = c.fillers[col].column;
+        if (out.type != Column::Type::String) {
+            out.numbers.insert(out.numbers.end(), in.numbers.begin(), in.numbers.end());
+            out.nulls.insert(out.nulls.end(), in.nulls.begin(), in.nulls.end());
+            in = Column();
+            continue;
+        }
+        std::vector<uint32_t> remap(size_t(in.dict.size()), 0);
+        for (qsizetype i = 1; i < in.dict.size(); ++i) {
+            auto it = codes.constFind(in.dict.at(i));
+            if (it == codes.cend()) {
+                it = codes.insert(in.dict.at(i), uint32_t(out.dict.size()));
+                out.dict.append(in.dict.at(i));
+            }
+            remap[size_t(i)] = *it;
+        }
+        for (uint32_t code : in.codes)
+            out.codes.push_back(remap[code]);
+        in = Column();
+    }
+}
+
+// Joins the ranges into store, in order: the geometry and each column at the same time.
 void join(std::vector<Chunk> &parts, FeatureStore &store, std::vector<ColumnFiller> &fillers)
 {
-    size_t features = 0, vertices = 0, rings = 0;
-    for (const Chunk &c : parts) {
+    size_t features = 0;
+    for (const Chunk &c : parts)
         features += c.geometry.boxes.size();
-        vertices += c.geometry.xy.size();
-        rings += c.geometry.partVertices.size() - 1;
+    std::vector<std::thread> tasks;
+    if (parts.size() > 1) {
+        for (size_t col = 0; col < fillers.size(); ++col)
+            tasks.emplace_back([&parts, &fillers, col, features] { joinColumn(parts, fillers[col].column, col, features); });
+    } else {
+        for (size_t col = 0; col < fillers.size(); ++col)
+            joinColumn(parts, fillers[col].column, col, features);
     }
-    store.boxes.reserve(features);
-    store.featureParts.reserve(features + 1);
-    store.xy.reserve(vertices);
-    store.partVertices.reserve(rings + 1);
-    for (Chunk &c : parts) {
-        const uint32_t vertexBase = uint32_t(store.xy.size() / 2);
-        const uint32_t partBase = uint32_t(store.partVertices.size() - 1);
-        const FeatureStore &g = c.geometry;
-        store.xy.insert(store.xy.end(), g.xy.begin(), g.xy.end());
-        for (size_t i = 1; i < g.partVertices.size(); ++i)
-            store.partVertices.push_back(g.partVertices[i] + vertexBase);
-        for (size_t i = 1; i < g.featureParts.size(); ++i)
-            store.featureParts.push_back(g.featureParts[i] + partBase);
-        store.boxes.insert(store.boxes.end(), g.boxes.begin(), g.boxes.end());
-        c.geometry.xy = {};
-    }
-    for (size_t col = 0; col < fillers.size(); ++col) {
-        Column &out = fillers[col].column;
-        QHash<QString, uint32_t> codes;
-        if (out.type == Column::Type::String) {
-            out.dict = QStringList{QString()};
-            out.codes.reserve(features);
-        } else {
-            out.numbers.reserve(features);
-            out.nulls.reserve(features);
-        }
-        for (Chunk &c : parts) {
-            Column &in = c.fillers[col].column;
-            if (out.type != Column::Type::String) {
-                out.numbers.insert(out.numbers.end(), in.numbers.begin(), in.numbers.end());
-                out.nulls.insert(out.nulls.end(), in.nulls.begin(), in.nulls.end());
-                continue;
-            }
-            std::vector<uint32_t> remap(size_t(in.dict.size()), 0);
-            for (qsizetype i = 1; i < in.dict.size(); ++i) {
-                auto it = codes.constFind(in.dict.at(i));
-                if (it == codes.cend()) {
-                    it = codes.insert(in.dict.at(i), uint32_t(out.dict.size()));
-                    out.dict.append(in.dict.at(i));
-                }
-                remap[size_t(i)] = *it;
-            }
-            for (uint32_t code : in.codes)
-                out.codes.push_back(remap[code]);
-            in = Column();
-        }
-    }
+    joinGeometry(parts, store);
+    for (auto &t : tasks)
+        t.join();
 }
 
 } // namespace
@@ -559,13 +598,6 @@ ShapefileRead readShapefile(const QString &path)
         store->columns.push_back(std::move(f.column));
     if (store->shapeType == ShapeNone && !store->xy.empty())
         store->shapeType = ShapePolygon;
-    Rectangle ext;
-    for (const auto &b : store->boxes) {
-        if (b.minX <= b.maxX)
-            ext = ext.united(Rectangle(b.minX, b.minY, b.maxX, b.maxY));
-    }
-    store->extent = ext;
-    store->xy.shrink_to_fit();
     store->buildIndex();
     result.store = std::move(store);
     return result;

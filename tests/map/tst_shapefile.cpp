@@ -30,6 +30,7 @@ private slots:
     void brokenInputs_data();
     void brokenInputs();
     void truncatedShp();
+    void bigFileReadInRanges();
 
 private:
     QTemporaryDir mDir;
@@ -254,6 +255,47 @@ void TestShapefile::truncatedShp()
     } else {
         QVERIFY(!layer.errorString().isEmpty());
     }
+}
+
+void TestShapefile::bigFileReadInRanges()
+{
+    // Big files are read in ranges by several threads and joined: every record must come back
+    // in its place, with its geometry, its number and its text.
+    QTemporaryDir dir;
+    const int n = 45001;
+    std::vector<Feature> points;
+    points.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QByteArray wkt = i % 997 == 5 ? QByteArray()   // some null shapes on the way
+                                            : QStringLiteral("POINT (%1 %2)").arg(i).arg(2 * i).toLatin1();
+        points.push_back({wkt, {i, QStringLiteral("t%1").arg(i % 173)}});
+    }
+    const QString path = fixtures::writeShapefile(dir.path(), "big", wkbPoint,
+                                                  {{"id", FieldDef::Integer, 8}, {"tag", FieldDef::Text, 8}}, points);
+    QVERIFY(!path.isEmpty());
+    MapLayer layer;
+    QVERIFY(layer.setFile(path));
+    QCOMPARE(layer.recordCount(), n);
+    auto store = layer.store();
+    int i = 0;
+    for (Recordset rs = layer.records(); !rs.eof(); rs.moveNext(), ++i) {
+        if (rs.field("id").toDouble() != i || rs.field("tag").toString() != QStringLiteral("t%1").arg(i % 173))
+            QFAIL(qPrintable(QStringLiteral("record %1 is %2").arg(i).arg(rs.field("id").toString())));
+        const bool hasShape = i % 997 != 5;
+        QCOMPARE(store->hasGeometry(size_t(i)), hasShape);
+        if (hasShape) {
+            const uint32_t v = store->partVertices[store->featureParts[size_t(i)]];
+            if (store->xy[2 * v] != i || store->xy[2 * v + 1] != 2 * i)
+                QFAIL(qPrintable(QStringLiteral("geometry of record %1").arg(i)));
+        }
+    }
+    QCOMPARE(i, n);
+    QCOMPARE(layer.extent(), Rectangle(0, 0, n - 1, 2 * (n - 1)));
+    // The distinct texts form one dictionary.
+    QCOMPARE(store->columns[1].dict.size(), 174);
+    // Searches work at once, with or without the index built yet.
+    QCOMPARE(layer.searchByDistance(Point(30000, 60000), 0.5).count(), 1);
+    QCOMPARE(layer.searchExpression("tag = 't7'").count(), (n + 172 - 7) / 173);
 }
 
 QTEST_MAIN(TestShapefile)
