@@ -6,7 +6,7 @@ namespace {
 
 const std::array<KindTraits, 6> kTraits{{
     //  W     D    street jitter chamfer gardens plot
-    {  42,   32,    6,    2.5,   0,    false,  9},    // OldTown
+    {  42,   32,    6,    1.0,   0,    false,  9},    // OldTown
     {  62,   44,   12,    0.4,   3,    false, 14},    // Centre
     {  84,   52,   10,    0.6,   2,    true,  16},    // Coastal
     {  74,   50,   10,    0.5,   2.5,  false, 15},    // Residential

@@ -147,6 +147,19 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
         angle = rng.uniform(-0.6, 0.6);
     const Frame grid(Pt{centre.x + rng.uniform(0, pu), centre.y + rng.uniform(0, pv)}, angle);
 
+    // In the old quarters the grid bends a little, so that their streets wind; the blocks turn
+    // with it. Elsewhere the bend is zero and the grid straight.
+    const bool winding = place.kind == Kind::OldTown;
+    const double wa = winding ? 0.12 * pv : 0, wl = 10 * pu;
+    const double ph1 = winding ? rng.uniform(0, 2 * kPi) : 0, ph2 = winding ? rng.uniform(0, 2 * kPi) : 0;
+    auto bent = [&](double u, double v) {
+        return grid.toMap(u + wa * std::sin(2 * kPi * v / wl + ph1), v + wa * std::sin(2 * kPi * u / wl + ph2));
+    };
+    auto tilt = [&](double u, double v) {
+        const double g = wa * 2 * kPi / wl;
+        return 0.5 * (std::atan(g * std::cos(2 * kPi * u / wl + ph2)) - std::atan(g * std::cos(2 * kPi * v / wl + ph1)));
+    };
+
     Box local;
     for (Pt p : ring)
         local.add(grid.toLocal(p));
@@ -169,10 +182,11 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
     // North to south, west to east: the usual order of block numbers on a plan sheet.
     for (int j = j1; j >= j0; --j) {
         for (int i = i0; i <= i1; ++i) {
-            const Pt c = grid.toMap(i * pu, j * pv);
+            const Pt c = bent(i * pu, j * pv);
+            const double blockAngle = angle + tilt(i * pu, j * pv);
             if (!pointInRing(ring, c))
                 continue;
-            const Frame bf(c, angle);
+            const Frame bf(c, blockAngle);
             const Pt corners[4] = {bf.toMap(-bw / 2, -bd / 2), bf.toMap(bw / 2, -bd / 2),
                                    bf.toMap(bw / 2, bd / 2), bf.toMap(-bw / 2, bd / 2)};
             Ring cut;
@@ -184,7 +198,7 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
                 if (!countOnly) {
                     out.kx.push_back({blockRing(bf, bw / 2, bd / 2, tr.chamfer, 0, rng), "ΠΛΑΤΕΙΑ"});
                     const QStringList &names = squareNames();
-                    out.landmarks.push_back({names[rng.below(int(names.size()))], c, uprightAngle(angle),
+                    out.landmarks.push_back({names[rng.below(int(names.size()))], c, uprightAngle(blockAngle),
                                              std::min(6.0, bd * 0.25), bw * 0.85});
                 }
                 continue;
@@ -213,7 +227,7 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
                 out.kx.push_back({blockRing(bf, bw / 2 + 2.5, bd / 2 + 2.5, tr.chamfer, 0, rng),
                                   church ? "ΠΕΡΙΒΟΛΟΣ ΝΑΟΥ" : "ΑΥΛΗ ΔΗΜΟΣΙΟΥ ΚΤΙΡΙΟΥ"});
                 const QStringList &names = church ? churchNames() : schoolNames();
-                out.landmarks.push_back({names[rng.below(int(names.size()))], c, uprightAngle(angle),
+                out.landmarks.push_back({names[rng.below(int(names.size()))], c, uprightAngle(blockAngle),
                                          std::min(5.0, bd * 0.2), bw * 0.8});
             }
             out.blocks.push_back(std::move(b));
@@ -251,11 +265,17 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
     };
     for (int j = j0; j < j1; ++j, ++k) {   // streets along the grid's u axis
         placeAlong(i0, i1, [&](int i) { return cell(i, j) && cell(i, j + 1); },
-                   [&](int i) { name(k, grid.toMap(i * pu, j * pv + pv / 2), angle, bw * 0.9); });
+                   [&](int i) {
+                       const double u = i * pu, v = j * pv + pv / 2;
+                       name(k, bent(u, v), angle + tilt(u, v), bw * 0.9);
+                   });
     }
     for (int i = i0; i < i1; ++i, ++k) {   // streets along the v axis
         placeAlong(j0, j1, [&](int j) { return cell(i, j) && cell(i + 1, j); },
-                   [&](int j) { name(k, grid.toMap(i * pu + pu / 2, j * pv), angle + kPi / 2, bd * 0.9); });
+                   [&](int j) {
+                       const double u = i * pu + pu / 2, v = j * pv;
+                       name(k, bent(u, v), angle + tilt(u, v) + kPi / 2, bd * 0.9);
+                   });
     }
 }
 
