@@ -2,6 +2,7 @@
 
 #include "map/mapwidget.h"
 #include "map/units.h"
+#include "navigation/currentblock.h"
 #include "navigation/selectedblocks.h"
 #include "navigation/toolkeys.h"
 
@@ -48,10 +49,13 @@ void MapTools::view()
 {
     mMap->setMousePointer(mapkit::PointerBusy);
     const SelectedBlocks &selection = *mContext.selection;
-    if (selection.hasBlock()) {
-        const QString id = selection.records()->field(QStringLiteral("otcn_id")).toString();
+    // An identifier that is no number names no block: no report then, as without a block.
+    const std::optional<QString> id = selection.hasBlock()
+        ? blockIdText(selection.records()->field(QStringLiteral("otcn_id")))
+        : std::nullopt;
+    if (id) {
         if (mContext.setCurrentBlockId)
-            mContext.setCurrentBlockId(id);
+            mContext.setCurrentBlockId(*id);
         if (mContext.showBlockTerms)
             mContext.showBlockTerms();
     }

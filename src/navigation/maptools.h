@@ -50,7 +50,8 @@ public:
 
     // FullExtent: the whole plan.
     void fullExtent();
-    // View: the building terms of the first found block, if there is one.
+    // View: the building terms of the first found block, if there is one and its otcn_id is a
+    // number (see blockIdText()).
     void view();
 
     // The tool that a mouse press goes to now, or null when no tool button is pressed.

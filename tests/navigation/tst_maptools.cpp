@@ -4,6 +4,8 @@
 
 #include "map/mapwidget.h"
 #include "mapdata/layerstack.h"
+#include "map/value.h"
+#include "navigation/currentblock.h"
 #include "navigation/maptools.h"
 #include "navigation/selectedblocks.h"
 #include "navigation/toolkeys.h"
@@ -15,6 +17,8 @@
 #include <QtTest>
 
 using namespace urbix;
+
+Q_DECLARE_METATYPE(mapkit::Value)
 
 namespace {
 
@@ -118,6 +122,10 @@ private slots:
     void fullExtentKeepsTool();
     void viewReportsFirstBlock();
     void viewAfterSearchWithoutClick();
+    void viewRealIdentifier_data();
+    void viewRealIdentifier();
+    void blockIdText_data();
+    void blockIdText();
     void zoomSide_data();
     void zoomSide();
 
@@ -424,6 +432,66 @@ void TestMapTools::viewAfterSearchWithoutClick()
     QCOMPARE(h.colorAt(530, 530), kRed);
     h.tools->view();
     QCOMPARE(h.viewed, QStringList{"58"});
+}
+
+void TestMapTools::viewRealIdentifier_data()
+{
+    QTest::addColumn<double>("id");
+    QTest::addColumn<QString>("viewed");
+    QTest::newRow("812") << 812.0 << "812";
+    QTest::newRow("100000") << 100000.0 << "100000";
+    QTest::newRow("1000000") << 1000000.0 << "1000000";
+}
+
+// A plan whose otcn_id is a numeric field with decimals: View still hands on a plain integer.
+void TestMapTools::viewRealIdentifier()
+{
+    QFETCH(double, id);
+    QFETCH(QString, viewed);
+    QTemporaryDir dir;
+    QVERIFY(fixture::writeBoxes(dir.path(), "ot.shp", {{100, 100, 200, 200}},
+                                {{"otcn_id", OFTReal}, {"area", OFTReal}},
+                                [id](OGRFeature &f, int) {
+                                    f.SetField("otcn_id", id);
+                                    f.SetField("area", 1000.0);
+                                }));
+    Harness h(dir.path());
+    h.press(maptoolkey::Find);
+    h.click(Qt::LeftButton, 150, 150);
+    QVERIFY(h.selection.hasBlock());
+    QCOMPARE(h.selection.records()->field("otcn_id").type(), mapkit::Value::Type::Real);
+    h.tools->view();
+    QCOMPARE(h.viewed, QStringList{viewed});
+}
+
+void TestMapTools::blockIdText_data()
+{
+    using mapkit::Value;
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<QString>("text");   // empty: no identifier
+    QTest::newRow("integer") << Value::fromInteger(812) << "812";
+    QTest::newRow("big integer") << Value::fromInteger(4000000000LL) << "4000000000";
+    QTest::newRow("real whole") << Value::fromReal(812.0) << "812";
+    QTest::newRow("real 1e5") << Value::fromReal(1e5) << "100000";
+    QTest::newRow("real 1e15") << Value::fromReal(1e15) << "1000000000000000";
+    QTest::newRow("real negative") << Value::fromReal(-57.0) << "-57";
+    QTest::newRow("real fraction") << Value::fromReal(812.5) << "812.5";
+    QTest::newRow("real small fraction") << Value::fromReal(0.00001) << "0.00001";
+    QTest::newRow("numeric text") << Value::fromString(" 812 ") << "812";
+    QTest::newRow("text 1e5") << Value::fromString("1e5") << "100000";
+    QTest::newRow("text not a number") << Value::fromString("812 OR 1=1") << "";
+    QTest::newRow("text infinite") << Value::fromString("inf") << "";
+    QTest::newRow("real infinite") << Value::fromReal(qInf()) << "";
+    QTest::newRow("real nan") << Value::fromReal(qQNaN()) << "";
+    QTest::newRow("null") << Value() << "";
+    QTest::newRow("date") << Value::fromDate(QDate(2024, 3, 15)) << "";
+}
+
+void TestMapTools::blockIdText()
+{
+    QFETCH(mapkit::Value, value);
+    QFETCH(QString, text);
+    QCOMPARE(urbix::blockIdText(value).value_or(QString()), text);
 }
 
 void TestMapTools::zoomSide_data()
