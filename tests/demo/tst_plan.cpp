@@ -60,6 +60,7 @@ private slots:
     void blocksLieInTheirRegion();
     void blocksKeepOffTheSea();
     void blocksDoNotOverlap();
+    void blockNumbersLieOnTheirBlocks();
     void unwritableFolderIsReported();
     void zoneFieldsAgreeWithTerms();
     void regionExtentsContainRegions();
@@ -335,6 +336,26 @@ void TestPlan::blocksDoNotOverlap()
             QVERIFY2(!blocks[i]->Intersects(blocks[j].get()),
                      qPrintable(QStringLiteral("blocks %1 and %2 overlap").arg(i + 1).arg(j + 1)));
         }
+    }
+}
+
+void TestPlan::blockNumbersLieOnTheirBlocks()
+{
+    Dataset ot = openShape(a(QStringLiteral("ot.shp")));
+    Dataset txt = openShape(a(QStringLiteral("ottxt.shp")));
+    QVERIFY(ot && txt);
+    QHash<int, std::shared_ptr<OGRGeometry>> blocks;
+    QHash<int, QString> numbers;
+    for (auto &f : *ot->GetLayer(0)) {
+        blocks.insert(f->GetFieldAsInteger("otcn_id"), std::shared_ptr<OGRGeometry>(f->StealGeometry()));
+        numbers.insert(f->GetFieldAsInteger("otcn_id"), QString::fromUtf8(f->GetFieldAsString("otno")));
+    }
+    QCOMPARE(txt->GetLayer(0)->GetFeatureCount(), GIntBig(blocks.size()));
+    for (auto &f : *txt->GetLayer(0)) {
+        const int id = f->GetFieldAsInteger("otcn_id");
+        QVERIFY(blocks.contains(id));
+        QCOMPARE(QString::fromUtf8(f->GetFieldAsString("otno")), numbers.value(id));
+        QVERIFY2(blocks.value(id)->Contains(f->GetGeometryRef()), qPrintable(QStringLiteral("number of block %1").arg(id)));
     }
 }
 

@@ -39,6 +39,15 @@ std::vector<Polygon> labelOutline(VectorText &text, const Label &l)
     return text.outline(l.text, l.centre, l.angle, h);
 }
 
+// Where a block's number goes: its centre, or for a cut block the centre of what is left.
+Pt labelPoint(const Block &b)
+{
+    if (!b.cut)
+        return b.frame.origin;
+    const Pt c = centroidOf(b.ring);
+    return pointInRing(b.ring, c) ? c : b.frame.origin;
+}
+
 } // namespace
 
 bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed, VectorText &text,
@@ -178,7 +187,7 @@ bool writePlanLayers(const Town &town, const QString &folder, std::uint64_t seed
         for (const Block &b : town.blocks) {
             w.setInt(0, b.id);
             w.setText(1, QString::number(b.otno));
-            w.addPoint(b.frame.origin);
+            w.addPoint(labelPoint(b));
         }
         finish(w, result);
     }});
