@@ -59,13 +59,13 @@ MainToolBar::MainToolBar(QWidget *parent)
 
     const int step = twipsToPixels(kButtonWidthTwips);
     int left = kFirstButtonLeft;
-    addButton(toolkey::ZoomIn, ImageZoomIn, true, left);
-    addButton(toolkey::ZoomOut, ImageZoomOut, true, left += step);
-    addButton(toolkey::Pan, ImagePan, true, left += step);
-    addButton(toolkey::Find, ImageBinoculars, true, left += step);
-    addButton(toolkey::FullExtent, ImageGlobe, false, left += step);
+    addButton(maptoolkey::ZoomIn, ImageZoomIn, true, left);
+    addButton(maptoolkey::ZoomOut, ImageZoomOut, true, left += step);
+    addButton(maptoolkey::Pan, ImagePan, true, left += step);
+    addButton(maptoolkey::Find, ImageBinoculars, true, left += step);
+    addButton(maptoolkey::FullExtent, ImageGlobe, false, left += step);
     left += step + kSeparatorWidth;
-    addButton(toolkey::View, ImageWindow, false, left);
+    addButton(maptoolkey::View, ImageWindow, false, left);
 
     mCombo = new QComboBox(this);
     mCombo->setObjectName(QStringLiteral("Combo1"));

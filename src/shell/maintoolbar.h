@@ -1,5 +1,7 @@
 #pragma once
 
+#include "navigation/toolkeys.h"
+
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -14,16 +16,6 @@ class QPushButton;
 class QToolButton;
 
 namespace urbix {
-
-// Keys of the toolbar buttons, as the map tools know them.
-namespace toolkey {
-inline const QString ZoomIn = QStringLiteral("ZoomIn");
-inline const QString ZoomOut = QStringLiteral("ZoomOut");
-inline const QString Pan = QStringLiteral("Pan");
-inline const QString Find = QStringLiteral("Find");
-inline const QString FullExtent = QStringLiteral("FullExtent");
-inline const QString View = QStringLiteral("View");
-} // namespace toolkey
 
 // The toolbar "Toolbar1" of the main window: seven buttons (ZoomIn, ZoomOut, Pan, Find,
 // FullExtent, a separator, View) and, to their right at fixed places, the block-search
