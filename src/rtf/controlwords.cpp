@@ -319,14 +319,14 @@ void Parser::controlWord(Kw kw, const Token &t)
     case Kw::Trowd:
         mRow = RowDef();
         mCell = CellDef();
-        mBorderSide = false;
+        mBorderSide = 0;
         break;
     case Kw::Cellx:
         mCell.right = n;
         if (mRow.cells.size() < 1000)
             mRow.cells.append(mCell);
         mCell = CellDef();
-        mBorderSide = false;
+        mBorderSide = 0;
         break;
     case Kw::TrLeft: mRow.left = n; break;
     case Kw::TrGaph: mRow.gap = n; break;
@@ -342,12 +342,26 @@ void Parser::controlWord(Kw kw, const Token &t)
     case Kw::TrHdr: mRow.header = on(t); break;
     case Kw::ClMrg: mCell.horizontalMerge = CellDef::MergeNext; break;
     case Kw::ClCbPat: mCell.background = std::max(n, 0); break;
-    case Kw::BorderSide: mBorderSide = true; break;
+    case Kw::CellBorderTop: mBorderSide = CellDef::Top; break;
+    case Kw::CellBorderLeft: mBorderSide = CellDef::Left; break;
+    case Kw::CellBorderBottom: mBorderSide = CellDef::Bottom; break;
+    case Kw::CellBorderRight: mBorderSide = CellDef::Right; break;
+    case Kw::RowBorder: mBorderSide = RowSide; break;
     case Kw::BorderStyle:
-        if (mBorderSide)
+        if (mBorderSide == RowSide)
             mRow.borders = true;
+        else if (mBorderSide)
+            mCell.borderSides |= quint8(mBorderSide);
         break;
-    case Kw::BorderNone: mBorderSide = false; break;
+    case Kw::BorderWidth:
+        if (mBorderSide && mBorderSide != RowSide)
+            mCell.borderWidth = std::max(mCell.borderWidth, std::clamp(n, 0, 300));
+        break;
+    case Kw::BorderNone:
+        if (mBorderSide && mBorderSide != RowSide)
+            mCell.borderSides &= quint8(~mBorderSide);
+        mBorderSide = 0;
+        break;
     default:
         break;
     }

@@ -75,14 +75,18 @@ const Map &keywordMap()
             {"clvertalc", Kw::ClVertAlC}, {"clvertalb", Kw::ClVertAlB}, {"trhdr", Kw::TrHdr},
             {"clcbpat", Kw::ClCbPat},
         };
-        // Cell and row borders: any drawn style makes the table ruled.
-        for (const char *side : {"clbrdrt", "clbrdrb", "clbrdrl", "clbrdrr", "trbrdrt", "trbrdrb",
-                                 "trbrdrl", "trbrdrr", "trbrdrh", "trbrdrv"})
-            m.emplace(side, Kw::BorderSide);
+        // Cell borders by side; row borders rule cells that have none of their own.
+        m.emplace("clbrdrt", Kw::CellBorderTop);
+        m.emplace("clbrdrl", Kw::CellBorderLeft);
+        m.emplace("clbrdrb", Kw::CellBorderBottom);
+        m.emplace("clbrdrr", Kw::CellBorderRight);
+        for (const char *side : {"trbrdrt", "trbrdrb", "trbrdrl", "trbrdrr", "trbrdrh", "trbrdrv"})
+            m.emplace(side, Kw::RowBorder);
         for (const char *style : {"brdrs", "brdrth", "brdrsh", "brdrdb", "brdrdot", "brdrdash",
                                   "brdrhair", "brdrtriple", "brdrdashsm", "brdrdashd", "brdrinset",
                                   "brdroutset", "brdrengrave", "brdremboss", "brdrthtnsg"})
             m.emplace(style, Kw::BorderStyle);
+        m.emplace("brdrw", Kw::BorderWidth);
         m.emplace("brdrnone", Kw::BorderNone);
         m.emplace("brdrnil", Kw::BorderNone);
         // Groups that hold no body text, whether or not the writer marked them with \*.

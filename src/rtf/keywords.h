@@ -30,7 +30,8 @@ enum class Kw : quint8 {
     InTbl, Itap,
     // tables
     Cell, Row, NestCell, NestRow, Trowd, Cellx, TrLeft, TrGaph, TrQc, TrQr, TrQl, ClVmgf, ClVmrg, ClMgf, ClMrg, ClVertAlT, ClVertAlC, ClVertAlB, TrHdr,
-    ClCbPat, BorderSide, BorderStyle, BorderNone,
+    ClCbPat, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight, RowBorder, BorderStyle,
+    BorderNone, BorderWidth,
 };
 
 Kw keyword(QByteArrayView name);

@@ -135,7 +135,8 @@ private:
 
     RowDef mRow;
     CellDef mCell;
-    bool mBorderSide = false;
+    int mBorderSide = 0; // the border being defined: a CellDef::Side, RowSide, or 0
+    static constexpr int RowSide = 16;
 
     Numbering mPn;              // \pn being read
     Numbering mParaPn;          // numbering of the current paragraph

@@ -73,6 +73,10 @@ struct CellDef
     quint8 verticalMerge = NoMerge;
     quint8 horizontalMerge = NoMerge; // \clmgf, \clmrg
     quint8 verticalAlign = 0;         // 0 top, 1 centre (\clvertalc), 2 bottom (\clvertalb)
+    quint8 borderSides = 0;           // Side bits of \clbrdrt, \clbrdrl, \clbrdrb, \clbrdrr with a line
+    int borderWidth = 0;              // \brdrwN of its widest side, twips
+
+    enum Side : quint8 { Top = 1, Left = 2, Bottom = 4, Right = 8 };
 };
 
 // A table row definition (\trowd ... \cellx).
@@ -82,7 +86,7 @@ struct RowDef
     int left = 0;  // \trleft
     int gap = 0;   // \trgaph: half the space between cells
     quint8 align = ParaProps::AlignLeft;
-    bool borders = false;
+    bool borders = false; // row borders (\trbrdr*) with a line
     bool header = false; // \trhdr: repeated at the top of each printed page
 };
 

@@ -37,14 +37,20 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
 
     // The look of the table from its first row.
     const RowDef &first = rows.front().def;
-    bool borders = false;
-    for (const TableBuffer::Row &row : rows)
-        borders = borders || row.def.borders;
+    // Cells that give their own borders are drawn with them; otherwise borders of the rows rule
+    // the whole table.
+    bool rowBorders = false;
+    bool cellBorders = false;
+    for (const TableBuffer::Row &row : rows) {
+        rowBorders = rowBorders || row.def.borders;
+        for (const CellDef &cell : row.def.cells)
+            cellBorders = cellBorders || cell.borderSides != 0;
+    }
     QTextTableFormat format;
     format.setCellSpacing(0);
     format.setCellPadding(3);
     format.setBorderCollapse(true);
-    format.setBorder(borders ? 1 : 0);
+    format.setBorder(rowBorders && !cellBorders ? 1 : 0);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderBrush(Qt::black);
     format.setAlignment(first.align == ParaProps::AlignCenter  ? Qt::AlignHCenter
@@ -71,10 +77,24 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
             const int color = def.background;
             const bool shaded =
                 color > 0 && color < mTables.colors.size() && mTables.colors[color].isValid();
-            if (!shaded && def.verticalAlign == 0)
+            const quint8 sides = cellBorders && def.borderSides == 0 && row.def.borders
+                                     ? quint8(CellDef::Top | CellDef::Left | CellDef::Bottom | CellDef::Right)
+                                     : (cellBorders ? def.borderSides : quint8(0));
+            if (!shaded && def.verticalAlign == 0 && sides == 0)
                 continue;
             QTextTableCell cell = table->cellAt(r, grid.start[r][i]);
-            QTextCharFormat cellFormat = cell.format();
+            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            if (sides) {
+                // Hairlines of 10 twips and less still draw as one pixel.
+                const double width = std::clamp(def.borderWidth / 15.0, 1.0, 20.0);
+                auto side = [&](quint8 bit) { return (sides & bit) ? width : 0.0; };
+                cellFormat.setTopBorder(side(CellDef::Top));
+                cellFormat.setLeftBorder(side(CellDef::Left));
+                cellFormat.setBottomBorder(side(CellDef::Bottom));
+                cellFormat.setRightBorder(side(CellDef::Right));
+                cellFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                cellFormat.setBorderBrush(Qt::black);
+            }
             if (shaded)
                 cellFormat.setBackground(mTables.colors[color]);
             if (def.verticalAlign != 0)

@@ -77,6 +77,7 @@ private slots:
     void paragraph();
     void table();
     void mergedCells();
+    void rowBorders();
     void mergedAcross();
     void cellsOnOneGrid();
     void moreCellsThanDefinitions();
@@ -225,7 +226,13 @@ void TestFormat::table()
     QCOMPARE(table->cellAt(0, 1).format().verticalAlignment(), QTextCharFormat::AlignMiddle);
     QCOMPARE(table->cellAt(1, 1).format().verticalAlignment(), QTextCharFormat::AlignNormal);
     const QTextTableFormat format = table->format();
-    QCOMPARE(format.border(), 1.0);
+    QCOMPARE(format.border(), 0.0); // the cells give their own borders
+    const QTextTableCellFormat ruled = table->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(ruled.topBorder(), 1.0);
+    QCOMPARE(ruled.bottomBorder(), 1.0);
+    QCOMPARE(ruled.leftBorder(), 0.0);
+    QCOMPARE(table->cellAt(0, 1).format().toTableCellFormat().bottomBorder(), 0.0);
+    QCOMPARE(table->cellAt(1, 0).format().toTableCellFormat().topBorder(), 0.0);
     QCOMPARE(format.headerRowCount(), 1);
     QCOMPARE(format.columnWidthConstraints().size(), 2);
     QCOMPARE(format.columnWidthConstraints()[0], QTextLength(QTextLength::FixedLength, 100.0));
@@ -250,6 +257,17 @@ void TestFormat::mergedCells()
     QCOMPARE(table->cellAt(2, 0).rowSpan(), 1);
     QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), u"b"_qs);
     QCOMPARE(table->format().border(), 0.0); // no cell borders drawn
+}
+
+void TestFormat::rowBorders()
+{
+    QTextDocument doc;
+    QVERIFY(rtf::readData(document("\\trowd\\trbrdrt\\brdrs\\trbrdrh\\brdrs\\cellx1000\\pard\\intbl a\\cell\\row"),
+                          &doc)
+                .isValid());
+    QTextTable *table = firstTable(doc);
+    QVERIFY(table);
+    QCOMPARE(table->format().border(), 1.0); // rows ruled, cells silent: the whole grid is drawn
 }
 
 void TestFormat::mergedAcross()
