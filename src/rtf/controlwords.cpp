@@ -294,6 +294,7 @@ void Parser::controlWord(Kw kw, const Token &t)
     case Kw::OutlineLevel: s.para.outlineLevel = n; break;
     case Kw::InTbl: s.para.inTable = on(t); break;
     case Kw::Ls: s.para.list = n; break;
+    case Kw::CbPat: s.para.background = std::max(n, 0); break;
     case Kw::Ilvl: s.para.listLevel = n; break;
     case Kw::Itap:
         s.para.nestLevel = n;

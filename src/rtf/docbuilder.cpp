@@ -273,6 +273,9 @@ QTextBlockFormat DocBuilder::blockFormat(const ParaProps &para)
         }
         f.setTabPositions(tabs);
     }
+    const auto &colors = mTables.colors;
+    if (para.background > 0 && para.background < colors.size() && colors[para.background].isValid())
+        f.setBackground(colors[para.background]);
     if (para.outlineLevel >= 0 && para.outlineLevel < 9)
         f.setHeadingLevel(para.outlineLevel + 1);
     mLastBlockProps = para;

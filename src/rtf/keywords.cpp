@@ -65,7 +65,7 @@ const Map &keywordMap()
             {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"sl", Kw::Sl}, {"slmult", Kw::SlMult},
             {"pagebb", Kw::PageBb}, {"tx", Kw::Tx}, {"tb", Kw::Tx}, {"tqr", Kw::Tqr},
             {"tqc", Kw::Tqc}, {"tqdec", Kw::Tqdec}, {"outlinelevel", Kw::OutlineLevel},
-            {"intbl", Kw::InTbl}, {"itap", Kw::Itap},
+            {"intbl", Kw::InTbl}, {"itap", Kw::Itap}, {"cbpat", Kw::CbPat},
 
             {"cell", Kw::Cell}, {"row", Kw::Row}, {"nestcell", Kw::NestCell},
             {"nestrow", Kw::NestRow}, {"trowd", Kw::Trowd}, {"cellx", Kw::Cellx},

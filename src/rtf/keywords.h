@@ -27,7 +27,7 @@ enum class Kw : quint8 {
     LDblQuote, RDblQuote, Zwj, Zwnj, LtrMark, RtlMark, Chftn,
     // paragraphs
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, PageBb, Tx, Tqr, Tqc, Tqdec, OutlineLevel,
-    InTbl, Itap,
+    InTbl, Itap, CbPat,
     // tables
     Cell, Row, NestCell, NestRow, Trowd, Cellx, TrLeft, TrGaph, TrQc, TrQr, TrQl, ClVmgf, ClVmrg, ClMgf, ClMrg, ClVertAlT, ClVertAlC, ClVertAlB, TrHdr,
     ClCbPat, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight, RowBorder, BorderStyle,

@@ -53,6 +53,7 @@ struct ParaProps
     int outlineLevel = -1;    // \outlinelevelN
     int list = 0;             // \lsN: the list the paragraph belongs to
     int listLevel = 0;        // \ilvlN
+    int background = 0;       // \cbpatN: paragraph shading, index in the colour table
     QList<TabStop> tabs;
     quint8 align = AlignLeft;
     quint8 nextTabKind = TabStop::Left; // \tqr, \tqc, \tqdec apply to the following \tx

@@ -190,6 +190,8 @@ void TestFormat::paragraph_data()
                                                << QVariant(int(QTextFormat::PageBreak_AlwaysBefore));
     QTest::newRow("continuous section") << QByteArray("a\\sect\\sectd\\sbknone X\\par")
                                         << int(QTextFormat::PageBreakPolicy) << QVariant();
+    QTest::newRow("shading") << QByteArray("\\cbpat2 X\\par") << int(QTextFormat::BackgroundBrush)
+                             << QVariant(QBrush(QColor(0, 0, 255)));
     QTest::newRow("outline level") << QByteArray("\\outlinelevel0 X\\par") << int(QTextFormat::HeadingLevel)
                                    << QVariant(1);
 }
