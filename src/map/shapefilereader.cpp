@@ -1,6 +1,9 @@
 // The GDAL adapter: every call into GDAL/OGR lives in this file.
 #include "map/shapefilereader.h"
 
+#include "map/codepage.h"
+#include "map/storejoin.h"
+
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_geometry.h>
@@ -8,17 +11,13 @@
 #include <cpl_error.h>
 #include <cpl_string.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
-#include <cerrno>
-#include <cmath>
-#include <iconv.h>
-#include <limits>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -41,24 +40,6 @@ public:
     QString last() const { return QString::fromUtf8(CPLGetLastErrorMsg()); }
 };
 
-// A file beside shpPath with the same base name and extension ext, matched case-insensitively
-// (plans copied from other systems come as OT.SHP with OT.DBF, or Ot.shp with ot.dbf).
-QString sidecar(const QString &shpPath, const QString &ext)
-{
-    const QFileInfo info(shpPath);
-    const QString exact = info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + ext;
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QDir dir = info.dir();
-    const QString wanted = (info.completeBaseName() + QLatin1Char('.') + ext).toLower();
-    const QStringList names = dir.entryList(QDir::Files);
-    for (const QString &n : names) {
-        if (n.toLower() == wanted)
-            return dir.filePath(n);
-    }
-    return QString();
-}
-
 // Opens the shapefile; texts recoded from encoding (empty: as GDAL decides), or left as the
 // file's bytes when raw.
 GDALDataset *openShapefile(const QString &path, const QString &encoding, bool raw = false)
@@ -76,7 +57,7 @@ GDALDataset *openShapefile(const QString &path, const QString &encoding, bool ra
 
 struct Builder
 {
-    FeatureStore &store;
+    StorePart &store;
     double minX = std::numeric_limits<double>::max(), minY = minX;
     double maxX = -std::numeric_limits<double>::max(), maxY = maxX;
 
@@ -171,148 +152,72 @@ ShapeType shapeTypeOf(OGRwkbGeometryType t)
     }
 }
 
-// Decodes the DBF's bytes. GDAL recodes every field of every record with a fresh converter,
-// which costs more than reading the file; decoding each distinct text once is cheap.
-class Recoder
+// Appends field i of f to column. Texts are kept once each (index: the file's bytes -> code)
+// and decoded once: GDAL would recode every field of every record with a fresh converter,
+// which costs more than reading the file.
+void addValue(Column &column, QHash<QByteArray, uint32_t> &index, OGRFeature *f, int i, TextDecoder &decoder)
 {
-public:
-    explicit Recoder(const QString &encoding)
-    {
-        const QString e = encoding.toUpper();
-        mUtf8 = e.isEmpty() || e == QLatin1String("UTF-8") || e == QLatin1String("UTF8");
-        if (!mUtf8) {
-            mCd = iconv_open("UTF-8", e.toLatin1().constData());
-            if (mCd == iconv_t(-1))
-                mLatin1 = true;
-        }
-    }
-    ~Recoder()
-    {
-        if (mCd != iconv_t(-1))
-            iconv_close(mCd);
-    }
-    Recoder(const Recoder &) = delete;
-    Recoder &operator=(const Recoder &) = delete;
-
-    QString decode(const QByteArray &bytes)
-    {
-        if (mUtf8)
-            return QString::fromUtf8(bytes);
-        if (mLatin1)
-            return QString::fromLatin1(bytes);
-        iconv(mCd, nullptr, nullptr, nullptr, nullptr);
-        QByteArray out(bytes.size() * 4 + 8, Qt::Uninitialized);
-        char *in = const_cast<char *>(bytes.constData());
-        size_t inLeft = size_t(bytes.size());
-        char *o = out.data();
-        size_t outLeft = size_t(out.size());
-        while (inLeft > 0) {
-            if (iconv(mCd, &in, &inLeft, &o, &outLeft) == size_t(-1)) {
-                if (errno == E2BIG || outLeft < 4)
-                    break;
-                // A byte the code page does not define: keep going with a replacement.
-                ++in;
-                --inLeft;
-                *o++ = '?';
-                --outLeft;
-            }
-        }
-        out.resize(out.size() - qsizetype(outLeft));
-        return QString::fromUtf8(out);
-    }
-
-private:
-    iconv_t mCd = iconv_t(-1);
-    bool mUtf8 = false;
-    bool mLatin1 = false;
-};
-
-struct ColumnFiller
-{
-    Column column;
-    QHash<QByteArray, uint32_t> index;
-
-    void add(OGRFeature *f, int i, Recoder &recoder)
-    {
-        if (column.type == Column::Type::String) {
-            if (!f->IsFieldSetAndNotNull(i)) {
-                column.codes.push_back(0);
-                return;
-            }
-            const QByteArray bytes(f->GetFieldAsString(i));
-            auto it = index.constFind(bytes);
-            if (it == index.cend()) {
-                const uint32_t code = uint32_t(column.dict.size());
-                column.dict.append(recoder.decode(bytes));
-                index.insert(bytes, code);
-                column.codes.push_back(code);
-            } else {
-                column.codes.push_back(*it);
-            }
+    if (column.type == Column::Type::String) {
+        if (!f->IsFieldSetAndNotNull(i)) {
+            column.codes.push_back(0);
             return;
         }
-        const bool null = !f->IsFieldSetAndNotNull(i);
-        column.nulls.push_back(null ? 1 : 0);
-        double v = 0.0;
-        if (!null) {
-            switch (column.type) {
-            case Column::Type::Integer:
-                v = double(f->GetFieldAsInteger64(i));
-                break;
-            case Column::Type::Real:
-                v = f->GetFieldAsDouble(i);
-                break;
-            case Column::Type::Date: {
-                int y = 0, m = 0, d = 0, h = 0, mi = 0, tz = 0;
-                float s = 0;
-                f->GetFieldAsDateTime(i, &y, &m, &d, &h, &mi, &s, &tz);
-                const QDate date(y, m, d);
-                if (date.isValid())
-                    v = double(date.toJulianDay());
-                else
-                    column.nulls.back() = 1;
-                break;
-            }
-            case Column::Type::String:
-                break;
-            }
+        const QByteArray bytes(f->GetFieldAsString(i));
+        auto it = index.constFind(bytes);
+        if (it == index.cend()) {
+            it = index.insert(bytes, uint32_t(column.dict.size()));
+            column.dict.append(decoder.decode(bytes));
         }
-        column.numbers.push_back(v);
+        column.codes.push_back(*it);
+        return;
     }
-};
+    const bool null = !f->IsFieldSetAndNotNull(i);
+    column.nulls.push_back(null ? 1 : 0);
+    double v = 0.0;
+    if (!null) {
+        switch (column.type) {
+        case Column::Type::Integer:
+            v = double(f->GetFieldAsInteger64(i));
+            break;
+        case Column::Type::Real:
+            v = f->GetFieldAsDouble(i);
+            break;
+        case Column::Type::Date: {
+            int y = 0, m = 0, d = 0, h = 0, mi = 0, tz = 0;
+            float sec = 0;
+            f->GetFieldAsDateTime(i, &y, &m, &d, &h, &mi, &sec, &tz);
+            const QDate date(y, m, d);
+            if (date.isValid())
+                v = double(date.toJulianDay());
+            else
+                column.nulls.back() = 1;
+            break;
+        }
+        case Column::Type::String:
+            break;
+        }
+    }
+    column.numbers.push_back(v);
+}
 
-struct Chunk
+void addNull(Column &column)
 {
-    FeatureStore geometry;           // geometry arrays of the range only
-    std::vector<ColumnFiller> fillers;
-    Chunk() = default;
-    Chunk(const Chunk &) = delete;
-    Chunk(Chunk &&other) noexcept : fillers(std::move(other.fillers))
-    {
-        geometry.featureParts.swap(other.geometry.featureParts);
-        geometry.partVertices.swap(other.geometry.partVertices);
-        geometry.xy.swap(other.geometry.xy);
-        geometry.boxes.swap(other.geometry.boxes);
+    if (column.type == Column::Type::String) {
+        column.codes.push_back(0);
+    } else {
+        column.numbers.push_back(0);
+        column.nulls.push_back(1);
     }
-    Chunk &operator=(Chunk &&other) noexcept
-    {
-        fillers = std::move(other.fillers);
-        geometry.featureParts.swap(other.geometry.featureParts);
-        geometry.partVertices.swap(other.geometry.partVertices);
-        geometry.xy.swap(other.geometry.xy);
-        geometry.boxes.swap(other.geometry.boxes);
-        return *this;
-    }
-};
+}
 
-// Reads records [first, last) of layer into chunk. Shapefile FIDs are record numbers from 0; a
+// Reads records [first, last) of layer into part. Shapefile FIDs are record numbers from 0; a
 // record the reader skips (damaged) is kept as one without geometry, so that record numbers
 // stay those of the file.
-void readRange(OGRLayer *layer, GIntBig first, GIntBig last, Chunk &chunk, const QString &encoding)
+void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, const QString &encoding)
 {
-    Recoder recoder(encoding);
-    Builder builder{chunk.geometry};
-    auto &fillers = chunk.fillers;
+    TextDecoder decoder(encoding);
+    Builder builder{part};
+    std::vector<QHash<QByteArray, uint32_t>> indexes(part.columns.size());
     if (first > 0) {
         if (layer->SetNextByIndex(first) != OGRERR_NONE)
             return;
@@ -327,153 +232,20 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, Chunk &chunk, const
         const GIntBig fid = f->GetFID();
         if (fid >= last)
             break;
-        while (next < fid) {
+        for (; next < fid; ++next) {
             builder.endFeature();
-            for (auto &fl : fillers) {
-                if (fl.column.type == Column::Type::String) fl.column.codes.push_back(0);
-                else { fl.column.numbers.push_back(0); fl.column.nulls.push_back(1); }
-            }
-            ++next;
+            for (Column &c : part.columns)
+                addNull(c);
         }
         builder.geometry(f->GetGeometryRef());
         builder.endFeature();
-        for (size_t i = 0; i < fillers.size(); ++i)
-            fillers[i].add(f.get(), int(i), recoder);
+        for (size_t i = 0; i < part.columns.size(); ++i)
+            addValue(part.columns[i], indexes[i], f.get(), int(i), decoder);
         ++next;
     }
 }
 
-void joinGeometry(std::vector<Chunk> &parts, FeatureStore &store)
-{
-    // Where each range goes in the joined arrays; then every range is copied by its own thread.
-    struct Offsets { size_t features, vertices, rings; };
-    std::vector<Offsets> at(parts.size() + 1, Offsets{0, 0, 0});
-    for (size_t k = 0; k < parts.size(); ++k) {
-        const FeatureStore &g = parts[k].geometry;
-        at[k + 1] = {at[k].features + g.boxes.size(), at[k].vertices + g.xy.size() / 2,
-                     at[k].rings + g.partVertices.size() - 1};
-    }
-    const Offsets &total = at.back();
-    store.boxes.resize(total.features);
-    store.featureParts.resize(total.features + 1);
-    store.xy.resize(total.vertices * 2);
-    store.partVertices.resize(total.rings + 1);
-    store.featureParts[0] = 0;
-    store.partVertices[0] = 0;
-    auto copy = [&](size_t k) {
-        FeatureStore &g = parts[k].geometry;
-        const Offsets &o = at[k];
-        std::copy(g.xy.begin(), g.xy.end(), store.xy.begin() + std::ptrdiff_t(o.vertices * 2));
-        for (size_t i = 1; i < g.partVertices.size(); ++i)
-            store.partVertices[o.rings + i] = g.partVertices[i] + uint32_t(o.vertices);
-        for (size_t i = 1; i < g.featureParts.size(); ++i)
-            store.featureParts[o.features + i] = g.featureParts[i] + uint32_t(o.rings);
-        std::copy(g.boxes.begin(), g.boxes.end(), store.boxes.begin() + std::ptrdiff_t(o.features));
-        g.xy = {};
-        g.boxes = {};
-    };
-    std::vector<std::thread> copiers;
-    for (size_t k = 1; k < parts.size(); ++k)
-        copiers.emplace_back(copy, k);
-    if (!parts.empty())
-        copy(0);
-    for (auto &t : copiers)
-        t.join();
-    Rectangle ext;
-    for (const auto &b : store.boxes) {
-        if (b.minX <= b.maxX)
-            ext = ext.united(Rectangle(b.minX, b.minY, b.maxX, b.maxY));
-    }
-    store.extent = ext;
-}
-
-// Joins column col of the ranges, in order; a text column gets one dictionary.
-void joinColumn(std::vector<Chunk> &parts, Column &out, size_t col, size_t features)
-{
-    QHash<QString, uint32_t> codes;
-    if (out.type == Column::Type::String) {
-        out.dict = QStringList{QString()};
-        out.codes.reserve(features);
-    } else {
-        out.numbers.reserve(features);
-        out.nulls.reserve(features);
-    }
-    for (Chunk &c : parts) {
-        Column &in = c.fillers[col].column;
-        if (out.type != Column::Type::String) {
-            out.numbers.insert(out.numbers.end(), in.numbers.begin(), in.numbers.end());
-            out.nulls.insert(out.nulls.end(), in.nulls.begin(), in.nulls.end());
-            in = Column();
-            continue;
-        }
-        std::vector<uint32_t> remap(size_t(in.dict.size()), 0);
-        for (qsizetype i = 1; i < in.dict.size(); ++i) {
-            auto it = codes.constFind(in.dict.at(i));
-            if (it == codes.cend()) {
-                it = codes.insert(in.dict.at(i), uint32_t(out.dict.size()));
-                out.dict.append(in.dict.at(i));
-            }
-            remap[size_t(i)] = *it;
-        }
-        for (uint32_t code : in.codes)
-            out.codes.push_back(remap[code]);
-        in = Column();
-    }
-}
-
-// Joins the ranges into store, in order: the geometry and each column at the same time.
-void join(std::vector<Chunk> &parts, FeatureStore &store, std::vector<ColumnFiller> &fillers)
-{
-    size_t features = 0;
-    for (const Chunk &c : parts)
-        features += c.geometry.boxes.size();
-    std::vector<std::thread> tasks;
-    if (parts.size() > 1) {
-        for (size_t col = 0; col < fillers.size(); ++col)
-            tasks.emplace_back([&parts, &fillers, col, features] { joinColumn(parts, fillers[col].column, col, features); });
-    } else {
-        for (size_t col = 0; col < fillers.size(); ++col)
-            joinColumn(parts, fillers[col].column, col, features);
-    }
-    joinGeometry(parts, store);
-    for (auto &t : tasks)
-        t.join();
-}
-
 } // namespace
-
-QString chooseEncoding(const QString &shpPath)
-{
-    const QString cpg = sidecar(shpPath, QStringLiteral("cpg"));
-    if (!cpg.isEmpty()) {
-        QFile f(cpg);
-        QString text;
-        if (f.open(QIODevice::ReadOnly))
-            text = QString::fromLatin1(f.read(256)).trimmed().toUpper();
-        if (text.isEmpty())
-            return QStringLiteral("CP1253");
-        if (text.contains(QLatin1String("UTF-8")) || text.contains(QLatin1String("UTF8")))
-            return QStringLiteral("UTF-8");
-        // "1253", "CP1253", "ANSI 1253", "WINDOWS-1253": a Windows code page by number.
-        static const QRegularExpression windowsPage(QStringLiteral("^(?:CP|ANSI|WINDOWS)?[ _-]?(\\d{3,5})$"));
-        const auto m = windowsPage.match(text);
-        if (m.hasMatch())
-            return QStringLiteral("CP") + m.captured(1);
-        return QString();   // a named code page: GDAL knows the names
-    }
-    const QString dbf = sidecar(shpPath, QStringLiteral("dbf"));
-    QFile f(dbf);
-    if (dbf.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray header = f.read(32);
-    if (header.size() < 32)
-        return QString();
-    const unsigned char ldid = static_cast<unsigned char>(header.at(29));
-    // 0: nothing declared; 0x57: "the system ANSI page", on Greek systems Windows-1253.
-    if (ldid == 0x00 || ldid == 0x57)
-        return QStringLiteral("CP1253");
-    return QString();
-}
 
 ShapefileRead readShapefile(const QString &path)
 {
@@ -525,11 +297,12 @@ ShapefileRead readShapefile(const QString &path)
     store->shapeType = shapeTypeOf(layer->GetGeomType());
 
     OGRFeatureDefn *defn = layer->GetLayerDefn();
-    std::vector<ColumnFiller> fillers(size_t(defn->GetFieldCount()));
+    std::vector<Column> fields(size_t(defn->GetFieldCount()));
+    TextDecoder names(encoding);
     for (int i = 0; i < defn->GetFieldCount(); ++i) {
         OGRFieldDefn *fd = defn->GetFieldDefn(i);
-        Column &c = fillers[size_t(i)].column;
-        c.name = Recoder(encoding).decode(QByteArray(fd->GetNameRef()));
+        Column &c = fields[size_t(i)];
+        c.name = names.decode(QByteArray(fd->GetNameRef()));
         switch (fd->GetType()) {
         case OFTInteger:
         case OFTInteger64:
@@ -554,9 +327,9 @@ ShapefileRead readShapefile(const QString &path)
     // Big files are read in ranges of records, each by its own thread with its own handle on
     // the file (GDAL handles are not shared between threads); the ranges are then joined.
     const int chunks = expected > 40000 ? int(std::min<GIntBig>(threads, expected / 20000)) : 1;
-    std::vector<Chunk> parts(static_cast<size_t>(chunks));
-    for (Chunk &c : parts)
-        c.fillers = fillers;
+    std::vector<StorePart> parts(static_cast<size_t>(chunks));
+    for (StorePart &p : parts)
+        p.columns = fields;
     auto readChunk = [&](int k, OGRLayer *from) {
         const GIntBig first = expected * k / chunks;
         const GIntBig last = k == chunks - 1 ? std::numeric_limits<GIntBig>::max() : expected * (k + 1) / chunks;
@@ -585,17 +358,13 @@ ShapefileRead readShapefile(const QString &path)
             t.join();
         if (failed) {
             // Could not open the file again: read it whole on this thread instead.
-            parts.clear();
-            parts.emplace_back();
-            parts[0].fillers = fillers;
+            parts.assign(1, StorePart());
+            parts[0].columns = fields;
             readRange(layer, 0, std::numeric_limits<GIntBig>::max(), parts[0], encoding);
         }
     }
     GDALClose(ds);
-    join(parts, *store, fillers);
-
-    for (auto &f : fillers)
-        store->columns.push_back(std::move(f.column));
+    joinParts(parts, *store);
     if (store->shapeType == ShapeNone && !store->xy.empty())
         store->shapeType = ShapePolygon;
     store->buildIndex();

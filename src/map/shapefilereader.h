@@ -29,8 +29,4 @@ ShapefileRead readShapefile(const QString &path);
 std::optional<std::vector<uint32_t>> ogrFilter(const QString &path, const QString &encoding,
                                               const QString &expression, QString *error);
 
-// The encoding the reader chooses for a shapefile from its .cpg and DBF header alone: a GDAL
-// encoding name, or empty to let GDAL decide. Exposed for tests.
-QString chooseEncoding(const QString &shpPath);
-
 } // namespace mapkit
