@@ -32,6 +32,7 @@ private slots:
     void clicks();
     void button();
     void handOver();
+    void handOverOrder();
     void reportWindows_data();
     void reportWindows();
     void neverTwice();
@@ -222,6 +223,49 @@ void TestEntryScreen::handOver()
     QCOMPARE(window->dataFolder(), QStringLiteral("plan"));
     QCOMPARE(&window->messages(), &mMessages);
     QVERIFY(window->reports());
+}
+
+namespace {
+
+// Notes, when the load step of the main window shows its message (no database in the folder),
+// which windows exist and which are on view.
+class WatchingMessages : public ScriptedMessages
+{
+public:
+    QMessageBox::StandardButton show(const MessageRequest &request) override
+    {
+        QStringList seen;
+        for (const char *name : {"frmSplash", "formpreview", "Dialog", "luform", "Form1"}) {
+            QWidget *w = topLevel(QLatin1String(name));
+            seen << QLatin1String(name) + QLatin1Char(':')
+                    + (!w ? "none" : w->isVisible() ? "shown" : "hidden");
+        }
+        duringLoad.append(seen.join(QLatin1Char(' ')));
+        return ScriptedMessages::show(request);
+    }
+
+    QStringList duringLoad;
+};
+
+} // namespace
+
+// The report windows are loaded before the main window's load step, which runs while the entry
+// screen is still on view and before the main window is shown.
+void TestEntryScreen::handOverOrder()
+{
+    deleteAllWindows();
+    WatchingMessages messages;
+    auto *entry = new EntryScreen(QStringLiteral("plan"), messages);
+    entry->showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(entry));
+    MainWindow *window = entry->enterMainWindow();
+    QVERIFY(window);
+    QCOMPARE(messages.duringLoad,
+             QStringList{"frmSplash:shown formpreview:hidden Dialog:hidden luform:hidden "
+                         "Form1:hidden"});
+    flushDeletes();
+    QVERIFY(window->isVisible());
+    QVERIFY(!topLevel(QStringLiteral("frmSplash")));
 }
 
 void TestEntryScreen::reportWindows_data()
