@@ -54,6 +54,8 @@ private slots:
     void badOptions();
     void layers_data();
     void layers();
+    void polygonsAreValid_data();
+    void polygonsAreValid();
     void undeclaredCodePageReadsAsGreek();
     void regionsLayerCarriesTheRegionList();
     void blocksAndTermsRowsMatch();
@@ -187,6 +189,30 @@ void TestPlan::layers()
         }
         QVERIFY(sawGreek);
     }
+}
+
+void TestPlan::polygonsAreValid_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *f : {"land", "sea", "kx", "ot", "oikodom", "odoi", "notes", "per"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void TestPlan::polygonsAreValid()
+{
+    // Rings closed, holes inside their outlines, no part crossing another (letters included):
+    // what every reader's fill rule draws the same way.
+    QFETCH(QString, file);
+    Dataset ds = openShape(a(file + QStringLiteral(".shp")));
+    QVERIFY(ds);
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    int invalid = 0;
+    for (auto &f : *ds->GetLayer(0)) {
+        if (!f->GetGeometryRef() || !f->GetGeometryRef()->IsValid())
+            ++invalid;
+    }
+    CPLPopErrorHandler();
+    QCOMPARE(invalid, 0);
 }
 
 void TestPlan::undeclaredCodePageReadsAsGreek()

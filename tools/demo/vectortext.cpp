@@ -8,6 +8,10 @@
 
 namespace demo {
 
+namespace {
+constexpr double kTracking = 0.06;   // extra space after each letter, in cap heights
+}
+
 VectorText::VectorText(const QString &family)
     : mFont(family)
 {
@@ -34,7 +38,9 @@ const VectorText::Glyph &VectorText::glyph(QChar ch)
         return it->second;
 
     Glyph g;
-    g.advance = QFontMetricsF(mFont).horizontalAdvance(ch) / mCapHeight;
+    // A little more room than the font gives: letters drawn as separate polygons must not
+    // touch (K and A do at the font's own spacing).
+    g.advance = QFontMetricsF(mFont).horizontalAdvance(ch) / mCapHeight + kTracking;
     QPainterPath path;
     path.addText(0, 0, mFont, QString(ch));
     std::vector<Ring> rings;
