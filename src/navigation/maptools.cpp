@@ -76,6 +76,9 @@ MapTool *MapTools::activeTool() const
 
 void MapTools::mouseDown(int button, int shift, float x, float y)
 {
+    // Another button pressed during a rubber band or a pan belongs to that drag.
+    if (mMap->isTracking())
+        return;
     if (MapTool *tool = activeTool())
         tool->mouseDown(button, shift, x, y);
 }

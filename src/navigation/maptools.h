@@ -45,7 +45,7 @@ public:
     // A toolbar button was clicked: FullExtent and View act, then every key sets its pointer.
     // Unknown keys do nothing.
     void buttonClicked(const QString &key);
-    // A mouse press on the map, x, y in twips.
+    // A mouse press on the map, x, y in twips. Ignored while a drag of the map goes on.
     void mouseDown(int button, int shift, float x, float y);
 
     // FullExtent: the whole plan.

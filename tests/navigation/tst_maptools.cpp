@@ -111,6 +111,8 @@ private slots:
     void zoomInByDrag();
     void zoomInClickWithoutDrag();
     void panMovesByDrag();
+    void pressDuringDragIgnored_data();
+    void pressDuringDragIgnored();
     void findLeftClickHighlightsOnly();
     void findRightClickZoomsToSquare_data();
     void findRightClickZoomsToSquare();
@@ -276,6 +278,34 @@ void TestMapTools::panMovesByDrag()
     const mapkit::Point under = h.map.toMapPoint(to.x() * 15.0f, to.y() * 15.0f);
     QVERIFY(near(under.x, grabbed.x));
     QVERIFY(near(under.y, grabbed.y));
+}
+
+void TestMapTools::pressDuringDragIgnored_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("pointer");   // while the drag goes on
+    QTest::newRow("Pan") << "Pan" << 54;
+    QTest::newRow("ZoomIn") << "ZoomIn" << 51;
+}
+
+// A second button pressed while a drag goes on belongs to that drag, not to a new use of the tool.
+void TestMapTools::pressDuringDragIgnored()
+{
+    QFETCH(QString, tool);
+    QFETCH(int, pointer);
+    Harness h(mDir.path());
+    h.press(tool);
+    int presses = 0;
+    connect(&h.map, &mapkit::MapWidget::mouseDown, &h.map, [&] { ++presses; });
+    QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&h.map, QPoint(130, 120));
+    QVERIFY(h.map.isTracking());
+    QTest::mousePress(&h.map, Qt::RightButton, {}, QPoint(130, 120));
+    QCOMPARE(presses, 2);
+    QVERIFY(h.map.isTracking());
+    QCOMPARE(h.map.mousePointer(), pointer);
+    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(160, 140));
+    QVERIFY(!h.map.isTracking());
 }
 
 void TestMapTools::findLeftClickHighlightsOnly()
