@@ -18,7 +18,7 @@ public:
     BlockHighlight(mapkit::MapWidget &map, const SelectedBlocks &selection)
         : mMap(map), mSelection(selection) {}
 
-    // Called after the layer at index was drawn (visible or not).
+    // Called after the layer at index was drawn (the map reports visible layers only).
     void afterLayerDraw(int index);
 
     // The symbol of the highlight: red, otherwise the map's defaults.
