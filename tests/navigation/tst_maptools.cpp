@@ -326,12 +326,18 @@ void TestMapTools::findRightClickZoomsToSquare_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
-    QTest::addColumn<int>("block");
+    QTest::addColumn<QList<int>>("blocks");
     QTest::addColumn<double>("side");
     // √(12 × 1000) ≈ 109.5 and √(12 × 2500) ≈ 173.2, rounded down.
-    QTest::newRow("right, area 1000") << int(Qt::RightButton) << 130.0 << 120.0 << 812 << 109.0;
-    QTest::newRow("middle, area 1000") << int(Qt::MiddleButton) << 530.0 << 540.0 << 58 << 109.0;
-    QTest::newRow("right, area 2500") << int(Qt::RightButton) << 410.0 << 430.0 << 57 << 173.0;
+    QTest::newRow("right, area 1000") << int(Qt::RightButton) << 130.0 << 120.0
+                                      << QList<int>{812} << 109.0;
+    QTest::newRow("middle, area 1000") << int(Qt::MiddleButton) << 530.0 << 540.0
+                                       << QList<int>{58} << 109.0;
+    QTest::newRow("right, area 2500") << int(Qt::RightButton) << 410.0 << 430.0
+                                      << QList<int>{57} << 173.0;
+    // Inside 57 (area 2500) and 58 (area 1000): the first found decides.
+    QTest::newRow("right, two blocks") << int(Qt::RightButton) << 480.0 << 470.0
+                                       << QList<int>{57, 58} << 173.0;
 }
 
 void TestMapTools::findRightClickZoomsToSquare()
@@ -339,7 +345,7 @@ void TestMapTools::findRightClickZoomsToSquare()
     QFETCH(int, button);
     QFETCH(double, x);
     QFETCH(double, y);
-    QFETCH(int, block);
+    QFETCH(QList<int>, blocks);
     QFETCH(double, side);
     Harness h(mDir.path());
     h.press(maptoolkey::Find);
@@ -347,7 +353,7 @@ void TestMapTools::findRightClickZoomsToSquare()
     const mapkit::Point clicked = h.map.toMapPoint(at.x() * 15.0f, at.y() * 15.0f);
     QTest::mouseClick(&h.map, Qt::MouseButton(button), {}, at);
 
-    QCOMPARE(h.selectedIds(), QList<int>{block});
+    QCOMPARE(h.selectedIds(), blocks);
     const mapkit::Rectangle r = h.map.extent();
     QVERIFY2(near(r.width(), side), qPrintable(QString::number(r.width())));
     QVERIFY(near(r.height(), side));
