@@ -1,0 +1,221 @@
+#include "map/featurepainter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mapkit {
+
+namespace {
+
+Qt::BrushStyle brushStyle(int style)
+{
+    switch (style) {
+    case FillSolid: return Qt::SolidPattern;
+    case FillTransparent: return Qt::NoBrush;
+    case FillHorizontal: return Qt::HorPattern;
+    case FillVertical: return Qt::VerPattern;
+    case FillUpwardDiagonal: return Qt::BDiagPattern;
+    case FillDownwardDiagonal: return Qt::FDiagPattern;
+    case FillCross: return Qt::CrossPattern;
+    case FillDiagonalCross: return Qt::DiagCrossPattern;
+    case FillLightGray: return Qt::Dense6Pattern;
+    case FillGray: return Qt::Dense4Pattern;
+    case FillDarkGray: return Qt::Dense2Pattern;
+    default: return Qt::SolidPattern;
+    }
+}
+
+Qt::PenStyle penStyle(int style)
+{
+    switch (style) {
+    case LineDash: return Qt::DashLine;
+    case LineDot: return Qt::DotLine;
+    case LineDashDot: return Qt::DashDotLine;
+    case LineDashDotDot: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+// The pixel positions of the ring being drawn, kept per thread to save allocations.
+thread_local std::vector<QPointF> tPoints;
+
+} // namespace
+
+Look::Look(const Symbol &s, double unit)
+{
+    color = s.qcolor();
+    outlineColor = colorFromBgr(s.outlineColor);
+    fill = QBrush(color, brushStyle(s.style));
+    hasOutline = s.outline;
+    outline = s.outline ? QPen(outlineColor, unit) : QPen(Qt::NoPen);
+    outline.setJoinStyle(Qt::MiterJoin);
+    line = QPen(color, std::max(0, s.size) * unit, penStyle(s.style), Qt::FlatCap, Qt::RoundJoin);
+    markerStyle = s.style;
+    markerSize = std::max(1, s.size) * unit;
+}
+
+void FeaturePainter::polygon(uint32_t r, const Look &look)
+{
+    const FeatureStore::Box &b = mS.boxes[r];
+    const double w = (b.maxX - b.minX) * mT.scale;
+    const double h = (b.maxY - b.minY) * mT.scale;
+    if (w < 2.0 * mT.unit && h < 2.0 * mT.unit) {
+        // Smaller than about two pixels: its outline would cover it; a rectangle looks the same.
+        const QPointF tl = mT.toPixel(b.minX, b.maxY);
+        const QColor &c = (look.hasOutline && !mTinyFill) ? look.outlineColor : look.color;
+        if (look.hasOutline || look.fill.style() != Qt::NoBrush)
+            mP.fillRect(QRectF(tl.x(), tl.y(), std::max(w, mT.unit), std::max(h, mT.unit)), c);
+        return;
+    }
+    const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
+    mP.setBrush(look.fill);
+    mP.setPen(look.outline);
+    if (p1 - p0 == 1) {
+        ring(p0);
+        mP.drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);
+        return;
+    }
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (uint32_t part = p0; part < p1; ++part) {
+        ring(part);
+        path.addPolygon(QPolygonF(QList<QPointF>(tPoints.begin(), tPoints.end())));
+        path.closeSubpath();
+    }
+    mP.drawPath(path);
+}
+
+void FeaturePainter::line(uint32_t r, const Look &look)
+{
+    mP.setPen(look.line);
+    mP.setBrush(Qt::NoBrush);
+    for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
+        ring(part);
+        if (tPoints.size() == 1)
+            mP.drawPoint(tPoints[0]);
+        else
+            mP.drawPolyline(tPoints.data(), int(tPoints.size()));
+    }
+}
+
+void FeaturePainter::point(uint32_t r, const Look &look)
+{
+    const double d = look.markerSize;
+    for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
+        for (uint32_t v = mS.partVertices[part]; v < mS.partVertices[part + 1]; ++v) {
+            const QPointF c = mT.toPixel(mS.xy[2 * v], mS.xy[2 * v + 1]);
+            switch (look.markerStyle) {
+            case MarkerSquare:
+                mP.fillRect(QRectF(c.x() - d / 2, c.y() - d / 2, d, d), look.color);
+                break;
+            case MarkerTriangle: {
+                const QPointF tri[3] = {{c.x(), c.y() - d / 2}, {c.x() + d / 2, c.y() + d / 2}, {c.x() - d / 2, c.y() + d / 2}};
+                mP.setPen(Qt::NoPen);
+                mP.setBrush(look.color);
+                mP.drawPolygon(tri, 3);
+                break;
+            }
+            case MarkerCross:
+                mP.setPen(QPen(look.color, mT.unit));
+                mP.drawLine(QPointF(c.x() - d / 2, c.y()), QPointF(c.x() + d / 2, c.y()));
+                mP.drawLine(QPointF(c.x(), c.y() - d / 2), QPointF(c.x(), c.y() + d / 2));
+                break;
+            default:
+                mP.setPen(Qt::NoPen);
+                mP.setBrush(look.color);
+                mP.drawEllipse(c, d / 2, d / 2);
+                break;
+            }
+        }
+    }
+}
+
+void FeaturePainter::feature(uint32_t r, const Look &look)
+{
+    if (!mS.hasGeometry(r))
+        return;
+    switch (mS.shapeType) {
+    case ShapePolygon: polygon(r, look); break;
+    case ShapeLine: line(r, look); break;
+    default: point(r, look); break;
+    }
+}
+
+bool FeaturePainter::labelAnchor(uint32_t r, QPointF *at, double *angle) const
+{
+    *angle = 0;
+    if (!mS.hasGeometry(r))
+        return false;
+    const double *xy = mS.xy.data();
+    const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
+    if (mS.shapeType == ShapeLine) {
+        double best = -1;
+        for (uint32_t part = p0; part < p1; ++part) {
+            for (uint32_t v = mS.partVertices[part] + 1; v < mS.partVertices[part + 1]; ++v) {
+                const double dx = xy[2 * v] - xy[2 * v - 2], dy = xy[2 * v + 1] - xy[2 * v - 1];
+                const double len = dx * dx + dy * dy;
+                if (len > best) {
+                    best = len;
+                    *at = mT.toPixel((xy[2 * v] + xy[2 * v - 2]) / 2, (xy[2 * v + 1] + xy[2 * v - 1]) / 2);
+                    double a = -std::atan2(dy, dx) * 180.0 / M_PI;
+                    if (a > 90) a -= 180;       // keep the text upright
+                    if (a < -90) a += 180;
+                    *angle = a;
+                }
+            }
+        }
+        if (best < 0) {
+            const uint32_t v = mS.partVertices[p0];
+            *at = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+        }
+        return true;
+    }
+    if (mS.shapeType == ShapePolygon) {
+        *at = interiorPoint(r);
+        return true;
+    }
+    const uint32_t v = mS.partVertices[p0];
+    *at = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+    return true;
+}
+
+QPointF FeaturePainter::interiorPoint(uint32_t r) const
+{
+    const FeatureStore::Box &b = mS.boxes[r];
+    const double cx = (b.minX + b.maxX) / 2, cy = (b.minY + b.maxY) / 2;
+    if (mS.containsPoint(r, cx, cy))
+        return mT.toPixel(cx, cy);
+    std::vector<double> xs;
+    const double *xy = mS.xy.data();
+    for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
+        const uint32_t first = mS.partVertices[part], end = mS.partVertices[part + 1];
+        for (uint32_t i = first, j = end - 1; i < end; j = i++) {
+            const double yi = xy[2 * i + 1], yj = xy[2 * j + 1];
+            if ((yi > cy) != (yj > cy))
+                xs.push_back(xy[2 * i] + (cy - yi) * (xy[2 * j] - xy[2 * i]) / (yj - yi));
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    double bestW = -1, bestX = cx;
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+        if (xs[i + 1] - xs[i] > bestW) {
+            bestW = xs[i + 1] - xs[i];
+            bestX = (xs[i] + xs[i + 1]) / 2;
+        }
+    }
+    return mT.toPixel(bestX, cy);
+}
+
+void FeaturePainter::ring(uint32_t part)
+{
+    const uint32_t first = mS.partVertices[part], end = mS.partVertices[part + 1];
+    tPoints.resize(end - first);
+    const double *xy = mS.xy.data();
+    for (uint32_t v = first; v < end; ++v)
+        tPoints[v - first] = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+}
+
+} // namespace mapkit

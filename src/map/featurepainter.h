@@ -1,0 +1,61 @@
+#pragma once
+
+#include "map/featurestore.h"
+#include "map/layerpainter.h"
+#include "map/symbol.h"
+
+#include <QBrush>
+#include <QPen>
+#include <QPointF>
+
+class QPainter;
+
+namespace mapkit {
+
+// Pens and brushes made once per symbol, not per feature. unit: device pixels per screen pixel.
+struct Look
+{
+    Look(const Symbol &s, double unit);
+
+    QBrush fill;
+    QPen outline;
+    QPen line;
+    QColor color;
+    QColor outlineColor;
+    bool hasOutline = true;
+    int markerStyle = 0;
+    double markerSize = 5;
+};
+
+// Draws the features of one store through one transform into one painter; one per thread.
+class FeaturePainter
+{
+public:
+    FeaturePainter(QPainter &p, const FeatureStore &s, const ViewTransform &t) : mP(p), mS(s), mT(t) {}
+
+    // Tiny polygons in their fill colour rather than their outline's (for highlights).
+    void setTinyFill(bool on) { mTinyFill = on; }
+
+    // Draws feature r in look: a polygon, line or point by the store's shape type.
+    void feature(uint32_t r, const Look &look);
+    void polygon(uint32_t r, const Look &look);
+    void line(uint32_t r, const Look &look);
+    void point(uint32_t r, const Look &look);
+
+    // The anchor of a label and the angle of its text (degrees, screen).
+    bool labelAnchor(uint32_t r, QPointF *at, double *angle) const;
+
+private:
+    // A point inside the polygon: the box centre when inside, otherwise the middle of the widest
+    // inside stretch of the horizontal line through the centre.
+    QPointF interiorPoint(uint32_t r) const;
+
+    void ring(uint32_t part);
+
+    QPainter &mP;
+    const FeatureStore &mS;
+    const ViewTransform &mT;
+    bool mTinyFill = false;
+};
+
+} // namespace mapkit
