@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -248,7 +249,16 @@ int main(int argc, char **argv)
             for (const Point &p : points)
                 hits += blocks->searchShape(p, MapLayer::PointInPolygon).count();
         }) / double(points.size());
-        report(n, {"point search (per search)", pipMs * 1000.0, -1, "us", "< 1000 us"});
+        double peerPip = -1;
+        if (mapserver) {
+            const MapServerTiming q = timeMapServerQuery(mapfile, QStringLiteral("mode=query&qlayer=blocks&mapxy=%1+%2")
+                                                                     .arg(files.width / 2 + 50).arg(files.height / 2 + 50), runs);
+            if (q.ok)
+                peerPip = q.drawMs * 1000.0;
+            else
+                std::fprintf(stderr, "mapserv: %s\n", qPrintable(q.error));
+        }
+        report(n, {"point search (per search)", pipMs * 1000.0, peerPip, "us", "< 1000 us"});
         const double distMs = timeMs([&] {
             for (const Point &p : points)
                 hits += view.layers().item("streets")->searchByDistance(p, 5.0).count();
@@ -260,7 +270,18 @@ int main(int argc, char **argv)
         const double exprMs = medianMs(runs, [&] {
             found12 = blocks->searchExpression(QStringLiteral("otno = '12' AND per_map = '300'")).count();
         });
-        report(n, {"expression search", exprMs, -1, "ms", "< 50 ms (MapServer 900 ms at 1M)"});
+        double peerExpr = -1;
+        if (mapserver) {
+            const MapServerTiming q = timeMapServerQuery(
+                mapfile, QStringLiteral("mode=itemnquery&qlayer=blocks&qstring=%1")
+                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("(\"[otno]\"=\"12\" AND \"[per_map]\"=\"300\")")))),
+                runs);
+            if (q.ok)
+                peerExpr = q.drawMs;
+            else
+                std::fprintf(stderr, "mapserv: %s\n", qPrintable(q.error));
+        }
+        report(n, {"expression search", exprMs, peerExpr, "ms", "< 50 ms (MapServer 900 ms at 1M)"});
 
         // Zone map: read every record's value, build the renderer, redraw.
         view.setExtent(full);

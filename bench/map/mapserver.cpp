@@ -53,7 +53,62 @@ bool writeMapfile(const QString &templatePath, const QString &dir, double width,
     if (!conf.open(QIODevice::WriteOnly))
         return false;
     conf.write("CONFIG\n  ENV\n    MS_MAP_PATTERN \".\"\n  END\nEND\n");
+    QFile tmpl(QDir(dir).filePath("query.tmpl"));
+    if (!tmpl.open(QIODevice::WriteOnly))
+        return false;
+    tmpl.write("<!-- MapServer Template -->\n[otcn_id]\n");
     return true;
+}
+
+namespace {
+
+double mapservMs(const QString &mapfile, const QString &query, QString *error)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MAPSERVER_CONFIG_FILE", QFileInfo(mapfile).dir().filePath("mapserver.conf"));
+    env.insert("REQUEST_METHOD", "GET");
+    env.insert("QUERY_STRING", "map=" + QFileInfo(mapfile).absoluteFilePath() + "&" + query);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer wall;
+    wall.start();
+    p.start("mapserv", {});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(p.readAllStandardError()).left(400);
+        return -1;
+    }
+    const double ms = wall.nsecsElapsed() / 1e6;
+    if (p.readAllStandardOutput().contains("MapServer Message")) {
+        *error = QStringLiteral("mapserv refused the query");
+        return -1;
+    }
+    return ms;
+}
+
+} // namespace
+
+MapServerTiming timeMapServerQuery(const QString &mapfile, const QString &query, int runs)
+{
+    MapServerTiming t;
+    if (QStandardPaths::findExecutable("mapserv").isEmpty()) {
+        t.error = QStringLiteral("mapserv not found");
+        return t;
+    }
+    std::vector<double> work, idle;
+    for (int i = 0; i < runs + 1; ++i) {
+        const double a = mapservMs(mapfile, query, &t.error);
+        const double b = mapservMs(mapfile, QStringLiteral("mode=query&qlayer=blocks&mapxy=-1e9+-1e9"), &t.error);
+        if (a < 0 || b < 0)
+            return t;
+        if (i == 0)
+            continue;    // warm-up
+        work.push_back(a);
+        idle.push_back(b);
+    }
+    t.ok = true;
+    t.processMs = median(work);
+    t.drawMs = std::max(0.0, median(work) - median(idle));
+    return t;
 }
 
 MapServerTiming timeMapServer(const QString &mapfile, const QString &layer, double minx, double miny,

@@ -19,6 +19,10 @@ bool writeMapfile(const QString &templatePath, const QString &dir, double width,
 
 bool haveMapServer();
 
+// Runs a query through mapserv (its query string after map=...), runs times: the median wall
+// time of the process less that of a query that finds nothing near nothing (the start-up).
+MapServerTiming timeMapServerQuery(const QString &mapfile, const QString &query, int runs);
+
 // Draws layer (the names of the mapfile) at extent, size 1920x1080, runs times.
 MapServerTiming timeMapServer(const QString &mapfile, const QString &layer, double minx, double miny,
                               double maxx, double maxy, int runs, const QString &outPng);
