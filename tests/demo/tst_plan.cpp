@@ -63,6 +63,8 @@ private slots:
     void blocksKeepOffTheSea();
     void blocksDoNotOverlap();
     void blockNumbersLieOnTheirBlocks();
+    void plotLinesAndGardensLieInTheirBlocks_data();
+    void plotLinesAndGardensLieInTheirBlocks();
     void unwritableFolderIsReported();
     void zoneFieldsAgreeWithTerms();
     void regionExtentsContainRegions();
@@ -383,6 +385,34 @@ void TestPlan::blockNumbersLieOnTheirBlocks()
         QCOMPARE(QString::fromUtf8(f->GetFieldAsString("otno")), numbers.value(id));
         QVERIFY2(blocks.value(id)->Contains(f->GetGeometryRef()), qPrintable(QStringLiteral("number of block %1").arg(id)));
     }
+}
+
+void TestPlan::plotLinesAndGardensLieInTheirBlocks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("detail") << "detail";
+    QTest::newRow("oikodom") << "oikodom";
+}
+
+void TestPlan::plotLinesAndGardensLieInTheirBlocks()
+{
+    QFETCH(QString, file);
+    Dataset ot = openShape(a(QStringLiteral("ot.shp")));
+    Dataset parts = openShape(a(file + QStringLiteral(".shp")));
+    QVERIFY(ot && parts);
+    // Within a few centimetres of the outline: cut corners make the edges a little shorter.
+    QHash<int, std::shared_ptr<OGRGeometry>> blocks;
+    for (auto &f : *ot->GetLayer(0))
+        blocks.insert(f->GetFieldAsInteger("otcn_id"), std::shared_ptr<OGRGeometry>(f->GetGeometryRef()->Buffer(0.2)));
+    int n = 0;
+    for (auto &f : *parts->GetLayer(0)) {
+        const int id = f->GetFieldAsInteger("otcn_id");
+        QVERIFY(blocks.contains(id));
+        QVERIFY2(blocks.value(id)->Contains(f->GetGeometryRef()),
+                 qPrintable(QStringLiteral("%1 of block %2 leaves it").arg(file).arg(id)));
+        ++n;
+    }
+    QVERIFY(n > 0);
 }
 
 void TestPlan::unwritableFolderIsReported()

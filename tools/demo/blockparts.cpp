@@ -50,26 +50,27 @@ std::vector<Line> clipLines(const std::vector<Line> &lines, const Ring &ring)
 
 std::vector<Line> plotLines(const Block &b, std::uint64_t seed)
 {
-    const Frame &f = b.frame;
     const double hw = b.halfW, hd = b.halfD;
+    // Local metres to the block's own (possibly irregular) quadrilateral.
+    auto p = [&b, hw, hd](double x, double y) { return b.at(x / hw, y / hd); };
     std::vector<Line> lines;
     if (b.civic) {
         // A school or church: one building in its yard.
         const double bw = hw * 0.55, bd = hd * 0.45;
-        lines.push_back({f.toMap(-bw, -bd), f.toMap(bw, -bd), f.toMap(bw, bd), f.toMap(-bw, bd), f.toMap(-bw, -bd)});
+        lines.push_back({p(-bw, -bd), p(bw, -bd), p(bw, bd), p(-bw, bd), p(-bw, -bd)});
         return lines;
     }
     Prng rng(streamSeed(seed, 9000000 + std::uint64_t(b.id)));
     const KindTraits &tr = traitsOf(placeOf(b.region).kind);
     // Plots back to back: a rear line along the block, plot sides from each front to it.
     const double mid = rng.uniform(-0.2, 0.2) * hd;
-    lines.push_back({f.toMap(-hw, mid), f.toMap(hw, mid)});
+    lines.push_back({p(-hw, mid), p(hw, mid)});
     for (int side = 0; side < 2; ++side) {
         const double front = side == 0 ? -hd : hd;
         double x = -hw + tr.plotWidth * rng.uniform(0.7, 1.4);
         while (x < hw - 0.6 * tr.plotWidth) {
             const double skew = tr.jitter * rng.uniform(-0.8, 0.8);
-            lines.push_back({f.toMap(x, front), f.toMap(x + skew, mid)});
+            lines.push_back({p(x, front), p(x + skew, mid)});
             x += tr.plotWidth * rng.uniform(0.7, 1.4);
         }
     }
@@ -81,11 +82,10 @@ std::vector<Ring> frontGardens(const Block &b)
     const KindTraits &tr = traitsOf(placeOf(b.region).kind);
     if (!tr.frontGardens || b.civic || b.cut)
         return {};
-    const Frame &f = b.frame;
-    const double hw = b.halfW - tr.chamfer, hd = b.halfD, depth = 4;
+    const double s = 1 - tr.chamfer / b.halfW, depth = 4 / b.halfD;
     return {
-        {f.toMap(-hw, -hd), f.toMap(hw, -hd), f.toMap(hw, -hd + depth), f.toMap(-hw, -hd + depth)},
-        {f.toMap(-hw, hd - depth), f.toMap(hw, hd - depth), f.toMap(hw, hd), f.toMap(-hw, hd)},
+        {b.at(-s, -1), b.at(s, -1), b.at(s, -1 + depth), b.at(-s, -1 + depth)},
+        {b.at(-s, 1 - depth), b.at(s, 1 - depth), b.at(s, 1), b.at(-s, 1)},
     };
 }
 

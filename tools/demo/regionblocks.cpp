@@ -5,6 +5,7 @@
 #include "regionclip.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -34,7 +35,10 @@ double railY(const Line &r, double x, bool *inside)
     return b.x == a.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
 }
 
-Ring blockRing(const Frame &f, double hw, double hd, double chamfer, double jitter, Prng &rng)
+// The block's outline; corners, when given, receives its four corners (before cutting them)
+// from south-west anticlockwise.
+Ring blockRing(const Frame &f, double hw, double hd, double chamfer, double jitter, Prng &rng,
+               std::array<Pt, 4> *corners = nullptr)
 {
     const double sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
     Ring ring;
@@ -43,6 +47,8 @@ Ring blockRing(const Frame &f, double hw, double hd, double chamfer, double jitt
         const double jx = jitter > 0 ? rng.uniform(-jitter, jitter) : 0;
         const double jy = jitter > 0 ? rng.uniform(-jitter, jitter) : 0;
         const double cx = sx[k] * hw + jx, cy = sy[k] * hd + jy;
+        if (corners)
+            (*corners)[std::size_t(k)] = f.toMap(cx, cy);
         if (chamfer > 0) {
             // Anticlockwise: arrive along the previous edge, leave along the next.
             if (k % 2 == 0) {
@@ -206,7 +212,8 @@ void buildRegionBlocks(const BuildContext &ctx, int column, int row, RegionOutpu
             const bool civic = use < squareP + civicP;
             Block b;
             b.cut = !cut.empty();
-            b.ring = b.cut ? std::move(cut) : blockRing(bf, bw / 2, bd / 2, tr.chamfer, tr.jitter, rng);
+            b.corners = {corners[0], corners[1], corners[2], corners[3]};
+            b.ring = b.cut ? std::move(cut) : blockRing(bf, bw / 2, bd / 2, tr.chamfer, tr.jitter, rng, &b.corners);
             ++out.count;
             if (countOnly)
                 continue;

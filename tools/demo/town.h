@@ -23,7 +23,18 @@ struct Block
 {
     Ring ring;
     Frame frame;            // centred on the block, u along its length
+    std::array<Pt, 4> corners{}; // south-west first, anticlockwise, as laid (with their jitter)
     double halfW = 0, halfD = 0;
+
+    // The point at (s, t) of the block's quadrilateral, s and t from -1 to 1 along its length
+    // and depth: on its edges when s or t is -1 or 1, even where the corners are irregular.
+    Pt at(double s, double t) const
+    {
+        const double u = (s + 1) / 2, v = (t + 1) / 2;
+        const Pt &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
+        return {(1 - u) * (1 - v) * a.x + u * (1 - v) * b.x + u * v * c.x + (1 - u) * v * d.x,
+                (1 - u) * (1 - v) * a.y + u * (1 - v) * b.y + u * v * c.y + (1 - u) * v * d.y};
+    }
     int region = 0;         // index into urbix::planningRegions()
     int otno = 0;           // number within the region, from 1
     int id = 0;             // otcn_id, unique over the plan
