@@ -121,6 +121,8 @@ private slots:
     void severalBlocksAllRed();
     void highlightUnderLaterLayers();
     void findWithoutBlockLayer();
+    void toolsOnEmptyMap_data();
+    void toolsOnEmptyMap();
     void fullExtentKeepsTool();
     void viewReportsFirstBlock();
     void viewAfterSearchWithoutClick();
@@ -424,6 +426,35 @@ void TestMapTools::findWithoutBlockLayer()
     h.press(maptoolkey::Find);
     h.click(Qt::RightButton, 130, 130);
     QVERIFY(h.selection.exists());
+    QVERIFY(!h.selection.hasBlock());
+}
+
+void TestMapTools::toolsOnEmptyMap_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("ZoomIn") << "ZoomIn";
+    QTest::newRow("ZoomOut") << "ZoomOut";
+    QTest::newRow("Pan") << "Pan";
+    QTest::newRow("Find") << "Find";
+}
+
+// A data folder without a single shapefile: every tool and button works on the empty map.
+void TestMapTools::toolsOnEmptyMap()
+{
+    QFETCH(QString, tool);
+    QTemporaryDir dir;
+    Harness h(dir.path());
+    QCOMPARE(h.map.layers().count(), 0);
+    h.press(tool);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        QTest::mousePress(&h.map, button, {}, QPoint(100, 100));
+        QTest::mouseMove(&h.map, QPoint(150, 140));
+        QTest::mouseRelease(&h.map, button, {}, QPoint(150, 140));
+    }
+    h.tools->buttonClicked(maptoolkey::FullExtent);
+    h.tools->buttonClicked(maptoolkey::View);
+    QVERIFY(h.viewed.isEmpty());
+    QCOMPARE(h.map.mousePointer(), 0);
     QVERIFY(!h.selection.hasBlock());
 }
 
