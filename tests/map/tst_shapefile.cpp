@@ -191,6 +191,9 @@ void TestShapefile::brokenInputs_data()
     QTest::newRow("directory named x.shp") << "directory" << false;
     QTest::newRow("garbage") << "garbage" << false;
     QTest::newRow("no records") << "norecords" << true;
+    QTest::newRow("truncated dbf") << "cutdbf" << true;
+    QTest::newRow("garbage dbf") << "badDbf" << true;
+    QTest::newRow("garbage shx") << "badShx" << false;
 }
 
 void TestShapefile::brokenInputs()
@@ -199,7 +202,18 @@ void TestShapefile::brokenInputs()
     QFETCH(bool, valid);
     QTemporaryDir dir;
     QString path = dir.filePath("x.shp");
-    if (what == "noshx" || what == "nodbf") {
+    if (what == "cutdbf" || what == "badDbf" || what == "badShx") {
+        path = fixtures::writeShapefile(dir.path(), "x", wkbPolygon, {{"a", FieldDef::Text, 4}},
+                                        {{"POLYGON ((0 0,1 0,1 1,0 0))", {"v"}}, {"POLYGON ((0 0,1 0,1 1,0 0))", {"w"}}});
+        QFile f(dir.filePath(what == "badShx" ? "x.shx" : "x.dbf"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (what == "cutdbf") {
+            QVERIFY(f.resize(f.size() - 6));
+        } else {
+            QVERIFY(f.resize(0));
+            f.write(QByteArray(300, '\x7f'));
+        }
+    } else if (what == "noshx" || what == "nodbf") {
         path = fixtures::writeShapefile(dir.path(), "x", wkbPolygon, {{"a", FieldDef::Text, 4}},
                                         {{"POLYGON ((0 0,1 0,1 1,0 0))", {"v"}}});
         QVERIFY(QFile::remove(dir.filePath(what == "noshx" ? "x.shx" : "x.dbf")));
@@ -227,7 +241,8 @@ void TestShapefile::brokenInputs()
         // Whatever was read can be searched and its records read.
         Recordset all = layer.records();
         QVERIFY(all.isValid());
-        QVERIFY(layer.searchShape(Point(0.5, 0.2), MapLayer::PointInPolygon).count() <= 1);
+        QVERIFY(layer.searchShape(Point(0.5, 0.2), MapLayer::PointInPolygon).count() <= layer.recordCount());
+        QVERIFY(layer.searchExpression("a = 'v'").count() <= 1);
     }
 }
 
