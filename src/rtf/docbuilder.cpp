@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -189,6 +190,14 @@ void DocBuilder::applyBlock(const CharProps &chr, const ParaProps &para)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     mBreakBefore = false;
     mCursor.setBlockFormat(format);
+    if (mAfterTable && mLastTable && format.topMargin() > 0) {
+        // Qt's layout drops the space before a paragraph that follows a table; keep it as the
+        // table's space below.
+        QTextTableFormat tableFormat = mLastTable->format();
+        tableFormat.setBottomMargin(std::max(tableFormat.bottomMargin(), format.topMargin()));
+        mLastTable->setFormat(tableFormat);
+        mLastTable = nullptr;
+    }
     if (!mBlockHasContent)
         mCursor.setBlockCharFormat(charFormat(chr)); // an empty paragraph is as high as its mark
 }

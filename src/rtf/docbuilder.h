@@ -11,6 +11,7 @@
 
 class QImage;
 class QTextDocument;
+class QTextTable;
 
 namespace rtf {
 
@@ -58,6 +59,7 @@ private:
     QTextCursor mEditBlock;
     bool mFinished = false;
     bool mAfterTable = false;   // the cursor's block is the one right after a table
+    QTextTable *mLastTable = nullptr; // that table, while the document is being read
 
     QString mRun;
     CharProps mRunProps;

@@ -146,6 +146,7 @@ void DocBuilder::writeTable(const TableBuffer &buffer)
     }
 
     // On after the table's end-of-frame mark.
+    mLastTable = table;
     mCursor = QTextCursor(mDoc);
     mCursor.setPosition(table->lastPosition() + 1);
 }

@@ -240,6 +240,7 @@ void TestFormat::table()
     QCOMPARE(format.columnWidthConstraints()[0], QTextLength(QTextLength::FixedLength, 100.0));
     QCOMPARE(format.columnWidthConstraints()[1], QTextLength(QTextLength::FixedLength, 200.0));
     // Paragraphs around the table stay outside it.
+    QCOMPARE(format.bottomMargin(), 0.0);
     QVERIFY(!QTextCursor(blockOf(doc, u"before"_qs)).currentTable());
     QVERIFY(!QTextCursor(blockOf(doc, u"after"_qs)).currentTable());
     QCOMPARE(rtf::plainText(&doc), u"before\nH1\tH2 second\na\tb\nafter\n\n"_qs);
@@ -475,6 +476,8 @@ void TestFormat::longDecree()
     QCOMPARE(table->rows(), 4);
     QCOMPARE(table->columns(), 4);
     QCOMPARE(table->cellAt(2, 2).firstCursorPosition().block().text(), u"70%"_qs);
+    // The heading after the table keeps its space before (\sb240), as the table's space below.
+    QCOMPARE(table->format().bottomMargin(), 16.0);
     const QString text = rtf::plainText(&doc);
     QVERIFY(text.contains(u"Σημείωση • Οι αριθμοί"_qs));
     QVERIFY(!text.contains(u"κρυφό"_qs));
