@@ -6,7 +6,6 @@
 #include "map/renderers.h"
 #include "mapdata/datafiles.h"
 #include "mapdata/layerstack.h"
-#include "mapdata/layertable.h"
 #include "mapdata/regions.h"
 #include "ui/messages.h"
 
@@ -75,12 +74,11 @@ QStringList layerNames(const mapkit::Layers &layers)
     return names;
 }
 
+// The layer names in the order the stack builds them, bottom to top.
 QStringList tableNames()
 {
-    QStringList names;
-    for (const LayerRow &row : layerTable())
-        names << QString::fromLatin1(row.name);
-    return names;
+    return {"akto", "land", "sea", "kx", "ot", "oikodom", "odoi", "train", "details", "rigmal",
+            "notes", "ottxt", "per"};
 }
 
 } // namespace
@@ -134,6 +132,9 @@ void TestLayerStack::allThirteenLayers()
     const mapkit::Layers &layers = w.map.layers();
 
     QCOMPARE(layerNames(layers), tableNames());
+    // Each layer is made from its own file, in the same order.
+    for (int i = 0; i < layers.count(); ++i)
+        QCOMPARE(QFileInfo(layers.item(i)->file()).fileName(), fixture::planFiles().at(i));
     QCOMPARE(layers.item(0)->name(), QStringLiteral("akto"));   // drawn first: at the bottom
     QCOMPARE(layers.item(12)->name(), QStringLiteral("per"));   // drawn last: on top
     QStringList shown;
