@@ -453,7 +453,11 @@ void TestLayerStack::regionListsPaired()
         codes << w.codes.item(i)->text();
     for (const char *absent : {"322", "323", "326", "329"})
         QVERIFY2(!codes.contains(absent), absent);
-    QCOMPARE(codes.mid(21, 2), QStringList({"321", "324"}));
+    QStringList expected;
+    for (int code = 300; code <= 321; ++code)
+        expected << QString::number(code);
+    expected << "324" << "325" << "327" << "328" << "330" << "331";
+    QCOMPARE(codes, expected);
     // Entry k of the chooser is the region whose code is entry k of the list.
     for (int i = 0; i < 28; ++i) {
         const int index = planningRegionIndex(codes[i].toInt());
