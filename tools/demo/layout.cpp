@@ -42,9 +42,6 @@ const RegionPlace &placeAt(int column, int row)
 int faultRegionIndex() { return 3; }    // ΑΓΙΑ ΦΙΛΥΡΑ
 int stationRegionIndex() { return 8; }  // ΣΤΑΘΜΟΣ
 
-} // namespace demo
-
-namespace demo {
 GridPlace placeOf(int regionIndex)
 {
     for (int r = 0; r < kRows; ++r) {
@@ -55,4 +52,5 @@ GridPlace placeOf(int regionIndex)
     }
     return {0, 0, Kind::Residential};
 }
+
 } // namespace demo

@@ -37,14 +37,13 @@ int faultRegionIndex();
 // The region that holds the railway station.
 int stationRegionIndex();
 
-} // namespace demo
-
-namespace demo {
 struct GridPlace
 {
     int column, row;
     Kind kind;
 };
+
 // Where a region (index into planningRegions()) lies in the grid.
 GridPlace placeOf(int regionIndex);
+
 } // namespace demo
