@@ -227,6 +227,15 @@ void TestRender::redrawReusesPictures()
     QCOMPARE(at(mView->draw(), 50, 150), White);
     mView->setExtent(Rectangle(100, 0, 400, 300));  // a new view
     QCOMPARE(at(mView->draw(), 50, 50), QColor(128, 128, 128));
+    // A layer taken out of the map is gone at the next draw; one put back shows again.
+    mView->setExtent(Rectangle(0, 0, 300, 300));
+    mView->layers().item("roads")->setVisible(true);
+    QCOMPARE(at(mView->draw(), 50, 150), Black);
+    QVERIFY(mView->layers().remove(1));
+    QCOMPARE(at(mView->draw(), 50, 150), White);
+    QCOMPARE(at(mView->picture(), 150, 50), QColor(128, 128, 128));
+    QVERIFY(mView->layers().add(layer("roads.shp")));
+    QVERIFY(at(mView->draw(), 50, 150).red() < 160);   // 1 px wide now, on a pixel edge
 }
 
 void TestRender::valueRenderer()
