@@ -81,18 +81,20 @@ private:
                 if (isKeyword(mTok, w))
                     fail(QStringLiteral("unexpected '%1'").arg(mTok.text));
             }
+            const QString name = mTok.text;
+            advance();
+            if (mTok.kind == Tok::LParen)   // a function call: OGR's to evaluate
+                fail(QStringLiteral("functions are not evaluated here"), true);
             o.kind = Operand::Field;
-            o.column = mStore.columnIndex(mTok.text);
+            o.column = mStore.columnIndex(name);
             if (o.column < 0)
-                fail(QStringLiteral("'%1' is not a field of the layer").arg(mTok.text));
-            break;
+                fail(QStringLiteral("'%1' is not a field of the layer").arg(name));
+            return o;
         }
         default:
             fail(QStringLiteral("an operand is missing"));
         }
         advance();
-        if (mTok.kind == Tok::LParen)
-            fail(QStringLiteral("functions are not evaluated here"), true);
         return o;
     }
 

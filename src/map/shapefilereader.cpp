@@ -2,6 +2,7 @@
 #include "map/shapefilereader.h"
 
 #include "map/codepage.h"
+#include "map/shapefilefiles.h"
 #include "map/storejoin.h"
 
 #include <gdal.h>
@@ -266,10 +267,12 @@ ShapefileRead readShapefile(const QString &path)
     }
 
     QuietErrors quiet;
+    const ShapefileFiles files(path);
+    const QString openPath = files.openPath();
     QString encoding = chooseEncoding(path);
     if (encoding.isEmpty()) {
         // Declared in a way GDAL knows (a code page name, an LDID): ask it which.
-        if (GDALDataset *probe = openShapefile(path, QString())) {
+        if (GDALDataset *probe = openShapefile(openPath, QString())) {
             if (probe->GetLayerCount() == 1) {
                 const char *decided = probe->GetLayer(0)->GetMetadataItem("SOURCE_ENCODING", "SHAPEFILE");
                 if (decided && *decided)
@@ -280,7 +283,7 @@ ShapefileRead readShapefile(const QString &path)
         if (encoding.isEmpty())
             encoding = QStringLiteral("CP1253");
     }
-    GDALDataset *ds = openShapefile(path, QString(), true);
+    GDALDataset *ds = openShapefile(openPath, QString(), true);
     if (!ds) {
         result.error = quiet.last().isEmpty() ? QStringLiteral("cannot open %1").arg(path) : quiet.last();
         return result;
@@ -343,7 +346,7 @@ ShapefileRead readShapefile(const QString &path)
         for (int k = 1; k < chunks; ++k) {
             pool.emplace_back([&, k] {
                 QuietErrors quietHere;
-                GDALDataset *own = openShapefile(path, QString(), true);
+                GDALDataset *own = openShapefile(openPath, QString(), true);
                 if (!own || own->GetLayerCount() != 1) {
                     failed = true;
                 } else {
@@ -377,7 +380,8 @@ std::optional<std::vector<uint32_t>> ogrFilter(const QString &path, const QStrin
 {
     ensureGdal();
     QuietErrors quiet;
-    GDALDataset *ds = openShapefile(path, encoding);
+    const ShapefileFiles files(path);
+    GDALDataset *ds = openShapefile(files.openPath(), encoding);
     if (!ds || ds->GetLayerCount() != 1) {
         if (ds)
             GDALClose(ds);

@@ -159,6 +159,7 @@ void TestSearch::expression_data()
     QTest::newRow("not equal") << "per_map <> '300'" << QList<int>{2, 0};
     QTest::newRow("greek literal") << "otno = 'Ζώνη'" << QList<int>{};
     QTest::newRow("handed to OGR") << "num + 1 = 3" << QList<int>{2};
+    QTest::newRow("function handed to OGR") << "CONCAT(otno, 'x') = '12x' AND num > 1" << QList<int>{2};
 }
 
 void TestSearch::expression()

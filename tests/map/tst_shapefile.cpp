@@ -31,6 +31,8 @@ private slots:
     void brokenInputs();
     void truncatedShp();
     void bigFileReadInRanges();
+    void mixedCaseFileNames_data();
+    void mixedCaseFileNames();
 
 private:
     QTemporaryDir mDir;
@@ -311,6 +313,42 @@ void TestShapefile::bigFileReadInRanges()
     // Searches work at once, with or without the index built yet.
     QCOMPARE(layer.searchByDistance(Point(30000, 60000), 0.5).count(), 1);
     QCOMPARE(layer.searchExpression("tag = 't7'").count(), (n + 172 - 7) / 173);
+}
+
+void TestShapefile::mixedCaseFileNames_data()
+{
+    QTest::addColumn<QStringList>("names");   // .shp, .shx, .dbf, .cpg as copied
+    QTest::newRow("all lower") << QStringList{"ot.shp", "ot.shx", "ot.dbf", "ot.cpg"};
+    QTest::newRow("all upper") << QStringList{"OT.SHP", "OT.SHX", "OT.DBF", "OT.CPG"};
+    QTest::newRow("mixed") << QStringList{"Ot.shp", "OT.SHX", "ot.dbf", "Ot.CPG"};
+    QTest::newRow("upper extensions") << QStringList{"ot.SHP", "ot.Shx", "ot.DBF", "ot.cpg"};
+}
+
+void TestShapefile::mixedCaseFileNames()
+{
+    // A plan copied from another system: the files are found whatever their spelling, with
+    // their attributes and code page.
+    QFETCH(QStringList, names);
+    QTemporaryDir dir;
+    const QByteArray greek("\xc6\xfe\xed\xe7");   // "Ζώνη" in Windows-1253
+    QVERIFY(!fixtures::writeShapefile(dir.path(), "src", wkbPoint, {{"name", FieldDef::Text, 10}},
+                                      {{"POINT (1 1)", {greek}}}, QString("")).isEmpty());
+    QFile cpg(dir.filePath("src.cpg"));
+    QVERIFY(cpg.open(QIODevice::WriteOnly));
+    cpg.write("1253");
+    cpg.close();
+    const QStringList exts{"shp", "shx", "dbf", "cpg"};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(QFile::rename(dir.filePath("src." + exts[i]), dir.filePath(names[i])));
+    MapLayer layer;
+    QVERIFY2(layer.setFile(dir.filePath(names[0])), qPrintable(layer.errorString()));
+    QCOMPARE(layer.name(), QFileInfo(names[0]).completeBaseName());
+    QCOMPARE(layer.fieldNames(), QStringList{"name"});
+    QCOMPARE(layer.records().field("name").toString(), QStringLiteral("Ζώνη"));
+    // The search that OGR answers reads the same files again.
+    const Recordset viaOgr = layer.searchExpression("CONCAT(name, 'x') = 'Ζώνηx'");
+    QVERIFY2(viaOgr.isValid(), qPrintable(viaOgr.errorString()));
+    QCOMPARE(viaOgr.count(), 1);
 }
 
 QTEST_MAIN(TestShapefile)
