@@ -1,5 +1,7 @@
 #include "mapdata/planningfile.h"
 
+#include "mapdata/datafiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,20 +9,6 @@
 namespace urbix {
 
 namespace {
-
-QString locate(const QString &dataFolder)
-{
-    const QDir dir(dataFolder);
-    const QString exact = dir.absoluteFilePath(QString::fromLatin1(kPlanningDatabaseName));
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (name.compare(QLatin1String(kPlanningDatabaseName), Qt::CaseInsensitive) == 0)
-            return dir.absoluteFilePath(name);
-    }
-    return exact;
-}
 
 PlanningFailure failure(PlanningFailure::Reason reason, const QString &path, const QString &why)
 {
@@ -32,7 +20,7 @@ PlanningFailure failure(PlanningFailure::Reason reason, const QString &path, con
 PlanningResult<PlanningFile> findPlanningFile(const QString &dataFolder)
 {
     using Reason = PlanningFailure::Reason;
-    const QString path = QFileInfo(locate(dataFolder)).absoluteFilePath();
+    const QString path = QFileInfo(dataFilePath(dataFolder, QString::fromLatin1(kPlanningDatabaseName))).absoluteFilePath();
     const QFileInfo info(path);
     if (!info.exists())
         return failure(Reason::FileMissing, path, QStringLiteral("the planning database is missing"));
