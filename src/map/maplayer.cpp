@@ -12,20 +12,17 @@ namespace mapkit {
 
 namespace {
 
-// Soft fills for new polygon layers, chosen by a stable digest of the file name so that the same
-// file gets the same colour in every run.
+// The fill of a new polygon layer: a colour of the value renderer's palette chosen by a stable
+// digest of the layer's name, so that the same file gets the same colour in every run and
+// different files seldom share one.
 quint32 defaultFill(const QString &name)
 {
-    static const quint32 fills[] = {
-        bgr(255, 255, 198), bgr(204, 202, 170), bgr(190, 220, 240), bgr(220, 200, 230),
-        bgr(200, 230, 200), bgr(240, 210, 180), bgr(230, 230, 230), bgr(250, 220, 220),
-    };
     quint32 h = 2166136261u;
     for (const QChar c : name.toLower()) {
         h ^= c.unicode();
         h *= 16777619u;
     }
-    return fills[h % (sizeof fills / sizeof fills[0])];
+    return ValueRenderer::paletteColor(int(h % 12));   // the twelve soft colours
 }
 
 FeatureStore::Box boxAround(const Point &p, double d)

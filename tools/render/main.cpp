@@ -135,6 +135,8 @@ int main(int argc, char **argv)
     if (extent.isNull())
         return fail(QStringLiteral("the layers hold no geometry"));
     view.setExtent(extent);
+    std::fprintf(stderr, "extent %.3f,%.3f,%.3f,%.3f\n", view.extent().left(), view.extent().bottom(),
+                 view.extent().right(), view.extent().top());
 
     std::vector<double> times;
     if (suffix == QLatin1String("png")) {
