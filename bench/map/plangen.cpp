@@ -94,7 +94,6 @@ bool generatePlan(const QString &dir, int n, PlanFiles *files)
     std::mt19937 rng(12345);
     std::uniform_real_distribution<double> jitter(-5.0, 5.0);
     std::vector<int> perRegionCount(28, 0);
-    (void)bl->StartTransaction();
     for (int i = 0; i < n; ++i) {
         const int c = i % cols, r = i / cols;
         const double x0 = c * Cell + Street / 2, y0 = r * Cell + Street / 2;
@@ -155,7 +154,6 @@ bool generatePlan(const QString &dir, int n, PlanFiles *files)
         if (pl->CreateFeature(&pf) != OGRERR_NONE)
             return false;
     }
-    (void)bl->CommitTransaction();
     GDALClose(bds);
     GDALClose(sds);
     GDALClose(pds);

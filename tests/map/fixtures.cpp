@@ -62,8 +62,12 @@ QString writeShapefile(const QString &dir, const QString &name, int geometryType
             else
                 f->SetField(int(i), v.toString().toUtf8().constData());
         }
-        layer->CreateFeature(f);
+        const bool written = layer->CreateFeature(f) == OGRERR_NONE;
         OGRFeature::DestroyFeature(f);
+        if (!written) {
+            GDALClose(ds);
+            return {};
+        }
     }
     GDALClose(ds);
     return path;
