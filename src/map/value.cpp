@@ -44,7 +44,11 @@ QString Value::toString() const
     case Type::Integer:
         return QString::number(mInt);
     case Type::Real:
-        return QString::number(mReal, 'g', QLocale::FloatingPointShortest);
+        // Plain decimals, never an exponent: an identifier stored as a real (100000.0) must
+        // read "100000", not "1e+05".
+        if (mReal == 0.0)
+            return QStringLiteral("0");   // also for -0
+        return QString::number(mReal, 'f', QLocale::FloatingPointShortest);
     case Type::String:
         return mText;
     case Type::Date:

@@ -21,7 +21,8 @@ public:
     Type type() const { return mType; }
     bool isNull() const { return mType == Type::Null; }
 
-    // Text form: integers plainly, reals in their shortest exact form ("12.5", "300"), dates as
+    // Text form: integers plainly, reals in their shortest exact form as plain decimals
+    // ("12.5", "300", "100000", "0.00001"; never an exponent), dates as
     // yyyy-MM-dd, texts as they are; null gives the empty text.
     QString toString() const;
     // Number form: numbers as they are, texts parsed (C locale), 0 when there is no number.

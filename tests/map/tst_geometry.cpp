@@ -3,6 +3,7 @@
 #include "map/mapwidget.h"
 #include "map/strings.h"
 #include "map/units.h"
+#include "map/value.h"
 
 #include <QtTest>
 
@@ -24,6 +25,8 @@ private slots:
     void colorFromBgr();
     void strings_data();
     void strings();
+    void valueText_data();
+    void valueText();
 };
 
 void TestGeometry::scaleRectangle_data()
@@ -170,6 +173,28 @@ void TestGeometry::strings()
     QCOMPARE(s.item(-1), QString());
     QCOMPARE(s.item(held.size()), QString());
     QVERIFY(!s.add(held.isEmpty() ? QStringLiteral("x") : held.first()) || held.isEmpty());
+}
+
+
+void TestGeometry::valueText_data()
+{
+    QTest::addColumn<double>("real");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 300.0 << "300";
+    QTest::newRow("fraction") << 12.5 << "12.5";
+    QTest::newRow("1e5") << 100000.0 << "100000";
+    QTest::newRow("1e6") << 1000000.0 << "1000000";
+    QTest::newRow("1e16") << 1e16 << "10000000000000000";
+    QTest::newRow("small") << 0.00001 << "0.00001";
+    QTest::newRow("negative") << -7.25 << "-7.25";
+    QTest::newRow("negative zero") << -0.0 << "0";
+}
+
+void TestGeometry::valueText()
+{
+    QFETCH(double, real);
+    QFETCH(QString, text);
+    QCOMPARE(mapkit::Value::fromReal(real).toString(), text);
 }
 
 QTEST_MAIN(TestGeometry)
