@@ -147,6 +147,10 @@ void MapWidget::resizeEvent(QResizeEvent *)
 
 void MapWidget::mousePressEvent(QMouseEvent *event)
 {
+    // A drag owns the mouse until its button is released: another button pressed meanwhile
+    // neither moves its start nor reaches the mouseDown handlers.
+    if (mDrag != Drag::None)
+        return;
     mPressed = true;
     mDragStart = event->position().toPoint();
     const double tpp = twipsPerPixel();

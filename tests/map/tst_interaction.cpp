@@ -24,6 +24,7 @@ private slots:
     void trackRectangleEscape();
     void pan_data();
     void pan();
+    void secondButtonDuringPan();
     void pointers_data();
     void pointers();
 
@@ -205,6 +206,26 @@ void TestInteraction::pan()
     QCOMPARE(mMap->mousePointer(), 0);
     QCOMPARE(mMap->extent(), expected);
     QCOMPARE(drawn.count(), from == to ? 0 : 1);
+    disconnect(mMap.get(), &MapWidget::mouseDown, this, nullptr);
+}
+
+void TestInteraction::secondButtonDuringPan()
+{
+    // A second button pressed while dragging neither restarts the tool nor moves the drag's start.
+    int downs = 0;
+    int done = 0;
+    connect(mMap.get(), &MapWidget::mouseDown, this, [&](int, int, float, float) {
+        ++downs;
+        mMap->pan([&] { ++done; });
+    });
+    QTest::mousePress(mMap.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(mMap.get(), QPoint(130, 100));
+    QTest::mousePress(mMap.get(), Qt::RightButton, {}, QPoint(130, 100));
+    QTest::mouseMove(mMap.get(), QPoint(160, 100));
+    QTest::mouseRelease(mMap.get(), Qt::LeftButton, {}, QPoint(160, 100));
+    QCOMPARE(downs, 1);
+    QCOMPARE(done, 1);
+    QCOMPARE(mMap->extent(), Rectangle(-60, 0, 240, 300));
     disconnect(mMap.get(), &MapWidget::mouseDown, this, nullptr);
 }
 

@@ -303,7 +303,7 @@ void TestMapTools::pressDuringDragIgnored()
     QTest::mouseMove(&h.map, QPoint(130, 120));
     QVERIFY(h.map.isTracking());
     QTest::mousePress(&h.map, Qt::RightButton, {}, QPoint(130, 120));
-    QCOMPARE(presses, 2);
+    QCOMPARE(presses, 1);   // the map keeps the second press to the drag
     QVERIFY(h.map.isTracking());
     QCOMPARE(h.map.mousePointer(), pointer);
     QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(160, 140));
