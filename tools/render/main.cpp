@@ -2,9 +2,12 @@
 //              --out FILE.png|FILE.pdf INPUT...
 //
 // Draws the given shapefiles, in the order given (the first at the bottom), with the map
-// component's default symbols, to a PNG or a PDF. With --repeat N it draws N times and prints the
+// component's default symbols, to a PNG or a PDF. A single folder as INPUT is stacked as the
+// viewer stacks its data folder: its thirteen layers with their colours, visibility and labels. With --repeat N it draws N times and prints the
 // median drawing time: how the map component is timed against other renderers as a whole process.
 #include "map/mapview.h"
+#include "mapdata/layerstack.h"
+#include "ui/messages.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -19,6 +22,17 @@
 using namespace mapkit;
 
 namespace {
+
+// What the layer stack would show in a message box goes to stderr.
+class StderrMessages : public urbix::Messages
+{
+public:
+    QMessageBox::StandardButton show(const urbix::MessageRequest &request) override
+    {
+        std::fprintf(stderr, "urbix-render: %s\n", qPrintable(request.text));
+        return request.defaultButton;
+    }
+};
 
 int fail(const QString &text)
 {
@@ -77,7 +91,7 @@ int main(int argc, char **argv)
     const QCommandLineOption outOpt("out", "Output file, .png or .pdf.", "FILE");
     const QCommandLineOption labelOpt("label", "Draw the last input as labels of this field.", "FIELD");
     parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt});
-    parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given.", "INPUT...");
+    parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given; or one data folder, stacked as the viewer does.", "INPUT...");
     parser.process(app);
 
     QSize size;
@@ -102,9 +116,21 @@ int main(int argc, char **argv)
     QElapsedTimer loadTimer;
     loadTimer.start();
     int loaded = 0;
-    for (const QString &input : inputs) {
+    const bool stackFolder = inputs.size() == 1 && QFileInfo(inputs.first()).isDir();
+    if (stackFolder) {
+        StderrMessages messages;
+        urbix::buildLayers(view.layers(), QFileInfo(inputs.first()).absoluteFilePath(), messages);
+        loaded = view.layers().count();
+        for (int i = 0; i < loaded; ++i) {
+            const MapLayer *layer = view.layers().item(i);
+            std::fprintf(stderr, "%s: %d records, %s\n", qPrintable(layer->name()), layer->recordCount(),
+                         layer->visible() ? "shown" : "hidden");
+        }
+    }
+    for (const QString &input : stackFolder ? QStringList() : inputs) {
         if (QFileInfo(input).isDir()) {
-            std::fprintf(stderr, "urbix-render: %s: a folder; give its shapefiles\n", qPrintable(input));
+            std::fprintf(stderr, "urbix-render: %s: a folder; give it alone, or give its shapefiles\n",
+                         qPrintable(input));
             continue;
         }
         auto layer = std::make_unique<MapLayer>();
