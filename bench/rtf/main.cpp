@@ -65,13 +65,16 @@ QByteArray decree(int kilobytes)
     return rtf + "}";
 }
 
-// One table of four columns, as a long list of blocks and their terms would be.
+// One ruled table of four columns, as a long list of blocks and their terms would be.
 QByteArray bigTable(int kilobytes)
 {
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1253\\deff0{\\fonttbl{\\f0\\fcharset161 Arial;}}";
     for (int n = 1; rtf.size() < qsizetype(kilobytes) * 1024; ++n) {
-        rtf += "\\trowd\\clbrdrt\\brdrs\\cellx1500\\clbrdrt\\brdrs\\cellx3000\\clbrdrt\\brdrs\\cellx4500"
-               "\\clbrdrt\\brdrs\\cellx6000\\pard\\intbl ";
+        rtf += "\\trowd";
+        for (int x : {1500, 3000, 4500, 6000})
+            rtf += "\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs\\brdrw10 "
+                   "\\clbrdrr\\brdrs\\brdrw10 \\cellx" + QByteArray::number(x);
+        rtf += "\\pard\\intbl ";
         rtf += QByteArray::number(n) + "\\cell \\'c1\\'e8\\'de\\'ed\\'e1\\cell 0,8\\cell 60%\\cell\\row\n";
     }
     return rtf + "}";

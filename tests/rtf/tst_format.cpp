@@ -77,6 +77,7 @@ private slots:
     void paragraph();
     void table();
     void mergedCells();
+    void fullyRuledCells();
     void rowBorders();
     void mergedAcross();
     void cellsOnOneGrid();
@@ -260,6 +261,21 @@ void TestFormat::mergedCells()
     QCOMPARE(table->cellAt(2, 0).rowSpan(), 1);
     QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), u"b"_qs);
     QCOMPARE(table->format().border(), 0.0); // no cell borders drawn
+}
+
+// Word rules every cell on all four sides: drawn as the table's grid, the same look.
+void TestFormat::fullyRuledCells()
+{
+    QTextDocument doc;
+    const QByteArray cell = "\\clbrdrt\\brdrs\\brdrw30 \\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+    QVERIFY(rtf::readData(document("\\trowd" + cell + "\\cellx1000" + cell + "\\cellx2000\\pard\\intbl a\\cell"
+                                   " b\\cell\\row"),
+                          &doc)
+                .isValid());
+    QTextTable *table = firstTable(doc);
+    QVERIFY(table);
+    QCOMPARE(table->format().border(), 2.0); // \brdrw30: 2 px
+    QCOMPARE(table->cellAt(0, 0).format().toTableCellFormat().topBorder(), 0.0);
 }
 
 void TestFormat::rowBorders()
