@@ -1,6 +1,7 @@
 #include "app/datafolder.h"
 #include "app/fonts.h"
 #include "app/lifetime.h"
+#include "app/locale.h"
 #include "shell/entryscreen.h"
 #include "shell/splashlogo.h"
 #include "ui/messages.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("urbix"));
     QApplication::setWindowIcon(QIcon(urbix::drawSplashLogo()));
     urbix::installGreekFonts();
+    urbix::installProgramLocale();
 
     const QString dataFolder = urbix::applicationDataFolder();  // needs the application object
     urbix::BoxMessages messages;
