@@ -4,6 +4,7 @@
 // long Memo, as a realistic plan holds them) plus datadate, reports the file size and the write
 // time, then times queryFirstRow for the first, the middle and the last block (median of R runs,
 // warm file cache). Defaults: --blocks 3000 --blocks 100000 --format both --runs 9.
+#include "demo/ottotalschema.h"
 #include "jetwriter.h"
 #include "mapdata/planningdb.h"
 
@@ -21,37 +22,6 @@ namespace {
 
 using I = std::int32_t;
 using S = std::string;
-
-std::vector<jet::Column> ottotalColumns()
-{
-    using T = jet::Type;
-    std::vector<jet::Column> c{{"otcn_id", T::Long}, {"otno", T::Text, 50}};
-    for (const char *n : {"face0", "face1", "face2", "face3", "face4", "area0", "area1", "area2", "area3", "area4"})
-        c.push_back({n, T::Double});
-    for (const char *n : {"artio_note1", "artio_note2", "artio_note3", "artio_note4", "region_name", "region_decree"})
-        c.push_back({n, T::Text, 255});
-    c.push_back({"region_notes", T::Memo});
-    c.push_back({"far1", T::Double});
-    c.push_back({"far_note1", T::Text, 255});
-    c.push_back({"cover_factor", T::Double});
-    c.push_back({"cover_pe", T::Text, 255});
-    c.push_back({"height1", T::Double});
-    c.push_back({"height_note1", T::Text, 255});
-    c.push_back({"region_height", T::Double});
-    c.push_back({"far2", T::Double});
-    c.push_back({"far_note2", T::Text, 255});
-    c.push_back({"far3", T::Double});
-    c.push_back({"far_note3", T::Text, 255});
-    c.push_back({"cover_exception", T::Double});
-    c.push_back({"height2", T::Double});
-    c.push_back({"height_note2", T::Text, 255});
-    c.push_back({"density_code", T::Integer});
-    for (const char *n : {"lu", "lu_decree"})
-        c.push_back({n, T::Text, 255});
-    c.push_back({"lu_notes", T::Memo});
-    c.push_back({"lu_file", T::Text, 50});
-    return c;
-}
 
 std::vector<jet::Value> blockRow(int i)
 {
@@ -141,7 +111,7 @@ int main(int argc, char **argv)
             timer.start();
             jet::Database db(format);
             std::string error;
-            bool ok = db.addTable("ottotal", ottotalColumns(), &error) && db.addTable("datadate", {{"Date", jet::Type::DateTime}}, &error)
+            bool ok = db.addTable("ottotal", demo::ottotalColumns(), &error) && db.addTable("datadate", {{"Date", jet::Type::DateTime}}, &error)
                       && db.addRow("datadate", {jet::DateTime{37787}}, &error);
             for (int i = 0; ok && i < blocks; ++i)
                 ok = db.addRow("ottotal", blockRow(i), &error);

@@ -2,6 +2,7 @@
 // the same rows written by our own Jet writer as Jet 3 (Greek code page) and Jet 4.
 #include "mapdata/planningdb.h"
 
+#include "demo/ottotalschema.h"
 #include "jetwriter.h"
 
 #include <QDir>
@@ -29,35 +30,7 @@ QString memo812()
 
 const std::vector<jet::Column> &ottotalColumns()
 {
-    using T = jet::Type;
-    static const std::vector<jet::Column> columns = [] {
-        std::vector<jet::Column> c{{"otcn_id", T::Long}, {"otno", T::Text, 50}};
-        for (const char *n : {"face0", "face1", "face2", "face3", "face4", "area0", "area1", "area2", "area3", "area4"})
-            c.push_back({n, T::Double});
-        for (const char *n : {"artio_note1", "artio_note2", "artio_note3", "artio_note4", "region_name", "region_decree"})
-            c.push_back({n, T::Text, 255});
-        c.push_back({"region_notes", T::Memo});
-        c.push_back({"far1", T::Double});
-        c.push_back({"far_note1", T::Text, 255});
-        c.push_back({"cover_factor", T::Double});
-        c.push_back({"cover_pe", T::Text, 255});
-        c.push_back({"height1", T::Double});
-        c.push_back({"height_note1", T::Text, 255});
-        c.push_back({"region_height", T::Double});
-        c.push_back({"far2", T::Double});
-        c.push_back({"far_note2", T::Text, 255});
-        c.push_back({"far3", T::Double});
-        c.push_back({"far_note3", T::Text, 255});
-        c.push_back({"cover_exception", T::Double});
-        c.push_back({"height2", T::Double});
-        c.push_back({"height_note2", T::Text, 255});
-        c.push_back({"density_code", T::Integer});
-        for (const char *n : {"lu", "lu_decree"})
-            c.push_back({n, T::Text, 255});
-        c.push_back({"lu_notes", T::Memo});
-        c.push_back({"lu_file", T::Text, 50});
-        return c;
-    }();
+    static const std::vector<jet::Column> columns = demo::ottotalColumns();
     return columns;
 }
 

@@ -6,9 +6,7 @@
 #include <QDate>
 #include <QFile>
 
-#ifdef URBIX_DEMO_HAVE_JET
-#include "jet/jetwriter.h"
-#endif
+#include "ottotalschema.h"
 
 #include <cstdio>
 #include <map>
@@ -16,34 +14,10 @@
 
 namespace demo {
 
-#ifdef URBIX_DEMO_HAVE_JET
-
 namespace {
 
 using jet::Column;
 using jet::Type;
-
-std::vector<Column> ottotalColumns()
-{
-    std::vector<Column> c{{"otcn_id", Type::Long}, {"otno", Type::Text, 50}};
-    for (int k = 0; k < 5; ++k)
-        c.push_back({"face" + std::to_string(k), Type::Double});
-    for (int k = 0; k < 5; ++k)
-        c.push_back({"area" + std::to_string(k), Type::Double});
-    for (int k = 1; k <= 4; ++k)
-        c.push_back({"artio_note" + std::to_string(k), Type::Text, 255});
-    const std::vector<Column> rest{
-        {"region_name", Type::Text, 255}, {"region_decree", Type::Text, 255}, {"region_notes", Type::Memo},
-        {"far1", Type::Double}, {"far_note1", Type::Text, 255}, {"cover_factor", Type::Double},
-        {"cover_pe", Type::Text, 255}, {"height1", Type::Double}, {"height_note1", Type::Text, 255},
-        {"region_height", Type::Double}, {"far2", Type::Double}, {"far_note2", Type::Text, 255},
-        {"far3", Type::Double}, {"far_note3", Type::Text, 255}, {"cover_exception", Type::Double},
-        {"height2", Type::Double}, {"height_note2", Type::Text, 255}, {"density_code", Type::Integer},
-        {"lu", Type::Text, 255}, {"lu_decree", Type::Text, 255}, {"lu_notes", Type::Memo},
-        {"lu_file", Type::Text, 50}};
-    c.insert(c.end(), rest.begin(), rest.end());
-    return c;
-}
 
 jet::Value val(const std::optional<double> &v)
 {
@@ -135,14 +109,5 @@ bool writePlanDatabase(const Town &town, const QString &path, int jetVersion, QS
     return true;
 }
 
-#else
-
-bool writePlanDatabase(const Town &, const QString &, int, QString *)
-{
-    std::fprintf(stderr, "urbix-demo-plan: built without the Jet writer; no urbixdb.mdb written\n");
-    return true;
-}
-
-#endif
 
 } // namespace demo
