@@ -114,19 +114,25 @@ const QImage &MapView::draw()
     pass.canvas = &canvas;
     mCache->checkView(mSize, mExtent, mBackColor);
     mCache->beginDraw();
-    mPass = &pass;
-    if (upp > 0) {
-        for (int i = 0; i < mLayers.count(); ++i) {
-            pass.reported = i;
-            if (mHook && pass.keys[size_t(i)].visible)
-                mHook(i);
-        }
-        pass.ensureUpTo(mLayers.count() - 1);
-    }
-    mPass = nullptr;
+    if (upp > 0)
+        drawLayers(pass);
     mCache->endDraw();
     mPicture = canvas;
     return mPicture;
+}
+
+void MapView::drawLayers(DrawPass &pass)
+{
+    // Layers are drawn lazily: the after-layer hook of layer i first brings the picture up to
+    // layer i, so what the hook draws lies over it and under the next.
+    mPass = &pass;
+    for (int i = 0; i < mLayers.count(); ++i) {
+        pass.reported = i;
+        if (mHook && pass.keys[size_t(i)].visible)
+            mHook(i);
+    }
+    pass.ensureUpTo(mLayers.count() - 1);
+    mPass = nullptr;
 }
 
 void MapView::drawShape(const Recordset &records, const Symbol &symbol)
@@ -179,14 +185,7 @@ void MapView::render(QPainter *painter, const QRectF &target, const Rectangle &e
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(target, mBackColor);
-    mPass = &pass;
-    for (int i = 0; i < mLayers.count(); ++i) {
-        pass.reported = i;
-        if (mHook && pass.keys[size_t(i)].visible)
-            mHook(i);
-    }
-    pass.ensureUpTo(mLayers.count() - 1);
-    mPass = nullptr;
+    drawLayers(pass);
     painter->restore();
 }
 

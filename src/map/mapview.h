@@ -91,6 +91,8 @@ private:
     friend struct DrawPass;
 
     Rectangle fitted(const Rectangle &rect, const QSize &size) const;
+    // Runs pass over every layer with the after-layer hook between them.
+    void drawLayers(DrawPass &pass);
 
     Layers mLayers;
     QSize mSize { 1, 1 };
