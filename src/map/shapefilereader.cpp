@@ -213,8 +213,11 @@ void addNull(Column &column)
 
 // Reads records [first, last) of layer into part. Shapefile FIDs are record numbers from 0; a
 // record the reader skips (damaged) is kept as one without geometry, so that record numbers
-// stay those of the file.
-void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, const QString &encoding)
+// stay those of the file. A record is counted damaged in part.damaged when GDAL failed on it
+// (its shape or attribute row lies beyond the end of a file cut short, or is broken), when it was
+// skipped, or when it lies beyond the last row of the .dbf (attributeRows; the .dbf is shorter).
+void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, const QString &encoding,
+               GIntBig attributeRows)
 {
     TextDecoder decoder(encoding);
     Builder builder{part};
@@ -227,7 +230,9 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, co
     }
     GIntBig next = first;
     while (next < last) {
+        CPLErrorReset();
         std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+        const bool failed = CPLGetLastErrorType() >= CE_Failure;
         if (!f)
             break;
         const GIntBig fid = f->GetFID();
@@ -237,13 +242,37 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, co
             builder.endFeature();
             for (Column &c : part.columns)
                 addNull(c);
+            ++part.damaged;
         }
+        if (failed || fid >= attributeRows)
+            ++part.damaged;
         builder.geometry(f->GetGeometryRef());
         builder.endFeature();
         for (size_t i = 0; i < part.columns.size(); ++i)
             addValue(part.columns[i], indexes[i], f.get(), int(i), decoder);
         ++next;
     }
+}
+
+// The number of rows the .dbf among files declares in its header, or -1 without a .dbf (or
+// one too short for a header). GDAL reads a .dbf with fewer rows than the .shp has shapes
+// without a word, giving the shapes beyond it no attributes.
+GIntBig attributeRowCount(char **files)
+{
+    for (char **f = files; f && *f; ++f) {
+        const QString name = QString::fromUtf8(*f);
+        if (!name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+            continue;
+        QFile dbf(name);
+        if (!dbf.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray head = dbf.read(8);
+        if (head.size() < 8)
+            return -1;
+        const auto b = [&](int i) { return GIntBig(quint8(head[i])); };
+        return b(4) | b(5) << 8 | b(6) << 16 | b(7) << 24;
+    }
+    return -1;
 }
 
 } // namespace
@@ -326,6 +355,11 @@ ShapefileRead readShapefile(const QString &path)
     }
 
     const GIntBig expected = layer->GetFeatureCount(FALSE);
+    char **fileList = ds->GetFileList();
+    GIntBig attributeRows = attributeRowCount(fileList);
+    CSLDestroy(fileList);
+    if (attributeRows < 0)
+        attributeRows = std::numeric_limits<GIntBig>::max();   // no .dbf: no attributes to miss
     const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
     // Big files are read in ranges of records, each by its own thread with its own handle on
     // the file (GDAL handles are not shared between threads); the ranges are then joined.
@@ -336,7 +370,7 @@ ShapefileRead readShapefile(const QString &path)
     auto readChunk = [&](int k, OGRLayer *from) {
         const GIntBig first = expected * k / chunks;
         const GIntBig last = k == chunks - 1 ? std::numeric_limits<GIntBig>::max() : expected * (k + 1) / chunks;
-        readRange(from, first, last, parts[size_t(k)], encoding);
+        readRange(from, first, last, parts[size_t(k)], encoding, attributeRows);
     };
     if (chunks == 1) {
         readChunk(0, layer);
@@ -363,11 +397,16 @@ ShapefileRead readShapefile(const QString &path)
             // Could not open the file again: read it whole on this thread instead.
             parts.assign(1, StorePart());
             parts[0].columns = fields;
-            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), parts[0], encoding);
+            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), parts[0], encoding, attributeRows);
         }
     }
     GDALClose(ds);
+    for (const StorePart &p : parts)
+        result.damaged += int(p.damaged);
+    result.announced = int(std::max<GIntBig>(expected, 0));
     joinParts(parts, *store);
+    // Records the reader never reached (it stopped early) were not read either.
+    result.damaged += std::max(0, result.announced - int(store->count()));
     if (store->shapeType == ShapeNone && !store->xy.empty())
         store->shapeType = ShapePolygon;
     store->buildIndex();
