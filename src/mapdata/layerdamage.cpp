@@ -38,7 +38,7 @@ LayerDamage layerDamage(const LayerRow &row, const QString &dataFolder, const QS
     LayerDamage d;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return d;   // missing: skipped without a word
-    d.layerName = layer.name().isEmpty() ? QString::fromLatin1(row.name) : layer.name();
+    d.layerName = QString::fromLatin1(row.name);   // a file that did not open names no layer
     d.fileName = QFileInfo(path).fileName();
     if (!valid) {
         d.kind = siblingFile(dataFolder, d.fileName, "shx").isEmpty() ? LayerDamage::Kind::NoIndexFile
