@@ -1,9 +1,10 @@
 #include "app/datafolder.h"
 #include "app/fonts.h"
 #include "app/lifetime.h"
-#include "app/locale.h"
 #include "app/options.h"
 #include "app/termination.h"
+#include "app/translation.h"
+#include "ui/locale.h"
 #include "shell/entryscreen.h"
 #include "shell/mainwindow.h"
 #include "shell/splashlogo.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
 
     QApplication::setWindowIcon(QIcon(urbix::drawSplashLogo()));
     urbix::installGreekFonts();
+    urbix::installGreekTranslation();
     urbix::installProgramLocale();
 
     urbix::BoxMessages messages;
