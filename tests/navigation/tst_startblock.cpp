@@ -2,13 +2,17 @@
 // View do; an unknown block gives the block search's message.
 #include "../mapdata/layerfixture.h"
 
+#include "jetwriter.h"
 #include "map/mapwidget.h"
+#include "report/reportwindows.h"
+#include "report/termsdialog.h"
 #include "navigation/currentblock.h"
 #include "navigation/selectedblocks.h"
 #include "shell/mainwindow.h"
 #include "shell/startblock.h"
 #include "ui/messages.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +44,7 @@ private slots:
     void found_data();
     void found();
     void foundWithoutArea();
+    void termsShownAsView();
     void unknownBlock_data();
     void unknownBlock();
 
@@ -131,6 +136,33 @@ void TestStartBlock::foundWithoutArea()
     QCOMPARE(currentBlockId(), QStringLiteral("90"));
     const QPoint at = (map()->fromMapPoint(mapkit::Point(750, 150)) / 15.0).toPoint();
     QCOMPARE(map()->picture().pixelColor(at), kRed);
+}
+
+// With the report windows and a database, the block's terms come up in the terms dialog.
+void TestStartBlock::termsShownAsView()
+{
+    QTemporaryDir dir;
+    QVERIFY(fixture::writePlan(dir.path()));
+    jet::Database db(jet::Format::Jet4);
+    QVERIFY(db.addTable("ottotal", {{"otcn_id", jet::Type::Long}, {"otno", jet::Type::Text}}));
+    QVERIFY(db.addRow("ottotal", {std::int32_t(57), std::string("3")}));
+    QVERIFY(db.addRow("ottotal", {std::int32_t(812), std::string("12")}));
+    QVERIFY(db.save(QDir(dir.path()).filePath("urbixdb.mdb").toStdString()));
+
+    ScriptedMessages messages;
+    auto reports = std::make_unique<ReportWindows>(dir.path(), messages);
+    QPointer<MainWindow> window = new MainWindow(dir.path(), messages, std::move(reports));
+    window->load();
+    window->showAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    messages.clear();
+
+    QVERIFY(openAtBlock(*window, QStringLiteral("812")));
+    QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.texts().join('\n')));
+    TermsDialog *dialog = window->reports()->dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->valueLabel(QStringLiteral("otno"))->text(), QStringLiteral("12"));
+    delete window.data();
 }
 
 void TestStartBlock::unknownBlock_data()
