@@ -13,26 +13,31 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // The command line is read first: --help, --version and wrong options end the program here,
+    // before any window, and without needing a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    urbix::StartOptions options = urbix::parseStartOptions(arguments, QString());
+    if (!options.run) {
+        std::fputs(options.output.toLocal8Bit().constData(), stdout);
+        std::fputs(options.error.toLocal8Bit().constData(), stderr);
+        return options.exitCode;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("urbix"));
     QApplication::setApplicationVersion(QStringLiteral(URBIX_VERSION));
-
-    // Wrong options end the program here, before any window; the data folder's default needs the
-    // application object.
-    const urbix::StartOptions options =
-        urbix::parseStartOptions(QApplication::arguments(), urbix::applicationDataFolder());
-    if (!options.run) {
-        std::fputs(qPrintable(options.output), stdout);
-        std::fputs(qPrintable(options.error), stderr);
-        return options.exitCode;
-    }
     urbix::quitOnTerminationSignals();
+    if (options.dataFolder.isEmpty())
+        options.dataFolder = urbix::applicationDataFolder();  // needs the application object
 
     QApplication::setWindowIcon(QIcon(urbix::drawSplashLogo()));
     urbix::installGreekFonts();

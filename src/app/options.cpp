@@ -49,6 +49,22 @@ StartOptions parseStartOptions(const QStringList &arguments, const QString &defa
     parser.addOption(version);
     parser.addOption(data);
     parser.addOption(block);
+    // The options Qt's application object takes for itself (-platform offscreen, -style fusion,
+    // -reverse, ...): the command line is read before that object exists, so they are let
+    // through here, unlisted, and left to it.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session",
+                             "display", "name", "style", "stylesheet", "qmljsdebugger"}) {
+        QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
+    for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"}) {
+        QCommandLineOption qt(QString::fromLatin1(name));
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
 
     if (!parser.parse(arguments))
         return wrong(parser.errorText());
@@ -57,7 +73,8 @@ StartOptions parseStartOptions(const QStringList &arguments, const QString &defa
 
     StartOptions o;
     if (parser.isSet(help)) {
-        o.output = parser.helpText();
+        // Without an application object Qt cannot name the program itself.
+        o.output = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("urbix"));
         return o;
     }
     if (parser.isSet(version)) {
@@ -67,7 +84,8 @@ StartOptions parseStartOptions(const QStringList &arguments, const QString &defa
     if (parser.values(data).size() > 1 || parser.values(block).size() > 1)
         return wrong(QStringLiteral("an option is given more than once"));
 
-    o.dataFolder = absoluteFolder(defaultDataFolder);
+    if (!defaultDataFolder.isEmpty())
+        o.dataFolder = absoluteFolder(defaultDataFolder);
     if (parser.isSet(data)) {
         const QString dir = parser.value(data);
         if (dir.isEmpty())
@@ -80,7 +98,7 @@ StartOptions parseStartOptions(const QStringList &arguments, const QString &defa
         const QString id = parser.value(block);
         if (!isPlainDecimalNumber(id))
             return wrong(QStringLiteral("--block: '%1' is not a block identifier (a whole number)").arg(id));
-        o.blockId = id;
+        o.blockId = QString::number(id.toLongLong());   // 0812 is block 812
     }
     o.run = true;
     return o;

@@ -49,6 +49,10 @@ void TestOptions::parsed_data()
     QTest::newRow("--data with a trailing slash") << QStringList{"--data", "PLAN/"} << "plan" << "";
     QTest::newRow("--block") << QStringList{"--block", "812"} << "bin" << "812";
     QTest::newRow("both") << QStringList{"--block=57", "--data", "PLAN"} << "plan" << "57";
+    QTest::newRow("leading zeros") << QStringList{"--block", "0812"} << "bin" << "812";
+    // Qt's own options pass, for the application object to take.
+    QTest::newRow("Qt's -platform") << QStringList{"-platform", "offscreen", "--block", "5"} << "bin" << "5";
+    QTest::newRow("Qt's -style=, -reverse") << QStringList{"-style=fusion", "-reverse"} << "bin" << "";
 }
 
 void TestOptions::parsed()
@@ -81,6 +85,7 @@ void TestOptions::wrong_data()
     QTest::newRow("--block fractional") << QStringList{"--block", "812.5"} << "not a block identifier";
     QTest::newRow("--block twice") << QStringList{"--block", "1", "--block", "2"} << "more than once";
     QTest::newRow("an argument") << QStringList{"plan"} << "unexpected argument";
+    QTest::newRow("a Qt option misspelt") << QStringList{"-platfrom", "xcb"} << "platfrom";
 }
 
 void TestOptions::wrong()
@@ -124,11 +129,17 @@ void TestOptions::program_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("stdoutStarts");
     QTest::addColumn<int>("stderrLines");
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << "urbix " URBIX_VERSION << 0;
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: " << 0;
-    QTest::newRow("unknown option") << QStringList{"--nonsense"} << 2 << "" << 1;
-    QTest::newRow("--data to no folder") << QStringList{"--data", "/nonexistent/plan"} << 2 << "" << 1;
-    QTest::newRow("--block without a value") << QStringList{"--block"} << 2 << "" << 1;
+    QTest::addColumn<bool>("display");   // false: no display at all, as over a plain terminal
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "urbix " URBIX_VERSION << 0 << true;
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: urbix [options]" << 0 << true;
+    QTest::newRow("unknown option") << QStringList{"--nonsense"} << 2 << "" << 1 << true;
+    QTest::newRow("--data to no folder") << QStringList{"--data", "/nonexistent/plan"} << 2 << "" << 1 << true;
+    QTest::newRow("--block without a value") << QStringList{"--block"} << 2 << "" << 1 << true;
+    QTest::newRow("--version, no display") << QStringList{"--version"} << 0 << "urbix " URBIX_VERSION << 0 << false;
+    QTest::newRow("--help, no display") << QStringList{"--help"} << 0 << "Usage: urbix [options]" << 0 << false;
+    QTest::newRow("unknown option, no display") << QStringList{"--nonsense"} << 2 << "" << 1 << false;
+    QTest::newRow("-platform and --version") << QStringList{"-platform", "offscreen", "--version"} << 0
+                                             << "urbix " URBIX_VERSION << 0 << false;
 }
 
 // The program itself ends at once, before its entry screen: it would otherwise wait for a user.
@@ -138,7 +149,14 @@ void TestOptions::program()
     QFETCH(int, status);
     QFETCH(QString, stdoutStarts);
     QFETCH(int, stderrLines);
+    QFETCH(bool, display);
     QProcess p;
+    if (!display) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(URBIX_BIN_DIR "/urbix"), args);
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
