@@ -58,6 +58,9 @@ void MapTip::mouseMove(float x, float y)
 
 void MapTip::timer()
 {
+    // A tick can only come while watching; one that is late after the timer stopped is dropped.
+    if (mTmr && mTmr->interval() == 0)
+        return;
     if (mMouseX != mRestX || mMouseY != mRestY) {
         // Still moving: look again at the next tick.
         mRestX = mMouseX;
