@@ -161,6 +161,8 @@ void MainWindow::searchBlock()
 
 void MainWindow::showBlockTerms()
 {
+    if (mReports)
+        mReports->showBlockTerms(currentBlockId());
 }
 
 void MainWindow::exitProgram()
