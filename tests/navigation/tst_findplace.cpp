@@ -9,12 +9,15 @@
 #include "navigation/currentblock.h"
 #include "navigation/regionzoom.h"
 #include "navigation/selectedblocks.h"
+#include "report/reportwindows.h"
+#include "report/termsdialog.h"
 #include "shell/maintoolbar.h"
 #include "shell/mainwindow.h"
 #include "ui/messages.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -86,6 +89,10 @@ bool writeDatabase(const QString &folder)
     };
     for (const auto &row : rows)
         ok = ok && db.addRow("PERIOXES", row);
+    // The terms of the two blocks numbered 12, as far as these tests read them.
+    ok = ok && db.addTable("ottotal", {{"otcn_id", Type::Long}, {"otno", Type::Text}, {"region_name", Type::Text}})
+        && db.addRow("ottotal", {std::int32_t(812), std::string("12"), std::string("ΚΕΝΤΡΟ")})
+        && db.addRow("ottotal", {std::int32_t(912), std::string("12"), std::string("ΛΙΜΑΝΙ")});
     return ok && db.save(QDir(folder).filePath("urbixdb.mdb").toStdString());
 }
 
@@ -168,7 +175,7 @@ void TestFindPlace::cleanup()
 
 void TestFindPlace::open(const QString &folder)
 {
-    mWindow = new MainWindow(folder, mMessages);
+    mWindow = new MainWindow(folder, mMessages, std::make_unique<ReportWindows>(folder, mMessages));
     mWindow->load();
     mWindow->showAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(mWindow));
@@ -244,6 +251,11 @@ void TestFindPlace::regionThenNumber()
     mWindow->toolAction("View")->trigger();
     QCOMPARE(currentBlockId(), QStringLiteral("812"));
     QCOMPARE(map()->mousePointer(), 0);
+    const TermsDialog *dialog = mWindow->reports()->dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->valueLabel("otno")->text(), QStringLiteral("12"));
+    QCOMPARE(dialog->valueLabel("region_name")->text(), QStringLiteral("ΚΕΝΤΡΟ"));
+    QVERIFY(mMessages.shown().isEmpty());
 }
 
 void TestFindPlace::sameNumberOtherRegion()
@@ -260,6 +272,7 @@ void TestFindPlace::sameNumberOtherRegion()
     QVERIFY(colorAt(120, 120) != kRed);              // the first region's block is no longer found
     mWindow->toolAction("View")->trigger();
     QCOMPARE(currentBlockId(), QStringLiteral("912"));
+    QCOMPARE(mWindow->reports()->dialog()->valueLabel("region_name")->text(), QStringLiteral("ΛΙΜΑΝΙ"));
 }
 
 void TestFindPlace::searchFindsNothing_data()
