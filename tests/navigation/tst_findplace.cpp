@@ -407,6 +407,7 @@ void TestFindPlace::regionPickByKeyboard()
     QVERIFY(mMessages.shown().isEmpty());
 }
 
+// Typing in the chooser's text field picks nothing: no zoom, no entry chosen.
 void TestFindPlace::typingInChooserDoesNothing()
 {
     open(mPlan);
@@ -422,6 +423,14 @@ void TestFindPlace::typingInChooserDoesNothing()
         QCoreApplication::sendEvent(chooser->lineEdit(), &release);
     }
     QVERIFY(chooser->currentText().startsWith(QStringLiteral("ΚΕΝΤΡΟ")));
+    QCOMPARE(chooser->currentIndex(), -1);
+    QCOMPARE(map()->extent(), full);
+    // Nor do leaving the field or Enter after typing an entry's whole name.
+    bar()->blockNumber()->setFocus();
+    QApplication::processEvents();
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_Return);
+    QCOMPARE(chooser->currentIndex(), -1);
     QCOMPARE(map()->extent(), full);
     QVERIFY(mMessages.shown().isEmpty());
 }
