@@ -1,0 +1,10 @@
+#include "mapdata/planningcheck.h"
+
+namespace urbix {
+
+PlanningFailure checkPlanningTables(const PlanningFile &)
+{
+    return {};
+}
+
+} // namespace urbix
