@@ -5,15 +5,15 @@
 // index count larger than the definition, a number column not marked fixed, a map that names pages
 // past the end of the file or a Memo chain that points back at itself crash it, run it out of memory
 // or loop it forever. These checks read the few pages that the catalog and the three tables of the
-// program are defined on, and refuse what would lead the library astray with FileDamaged. They are
+// program are defined on (and those of any other user table the catalog lists), and refuse what would lead the library astray with FileDamaged. They are
 // not a full check of the file: the rows of the data pages are the worker's (planningreader.h).
 #include "mapdata/planningfile.h"
 
 namespace urbix {
 
-// Checks the definition of the catalog and of the tables ottotal, PERIOXES and datadate (those that
-// exist; a missing table is the statement's failure, not damage), with their usage maps. Reason::None
-// when nothing is wrong.
+// Checks the definition of the catalog, its rows that name tables, and the definition of every user
+// table it names (ottotal, PERIOXES and datadate among them; a missing table is the statement's failure,
+// not damage), with their usage maps. Reason::None when nothing is wrong.
 PlanningFailure checkPlanningTables(const PlanningFile &file);
 
 } // namespace urbix
