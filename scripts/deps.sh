@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|run|test
 set -euo pipefail
 
-build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin
+build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin zlib1g-dev
             mdbtools mdbtools-dev libboost-dev fonts-liberation fonts-dejavu-core)
 run_pkgs=(xvfb xauth imagemagick xdotool)
 test_pkgs=(xvfb xauth poppler-utils unrtf)
