@@ -8,6 +8,7 @@
 #include "shell/maintoolbar.h"
 #include "shell/maplayout.h"
 #include "shell/mapfactory.h"
+#include "thematic/thematicmenu.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -87,6 +88,9 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     tools.showBlockTerms = [this] { showBlockTerms(); };
     mMapTools = new MapTools(mMapWidget, std::move(tools), this);
     connect(mToolBar, &MainToolBar::buttonClicked, mMapTools, &MapTools::buttonClicked);
+    // The menus "mapleg" and "thematic"; made after the tools, so that the legend is drawn
+    // over the highlight.
+    mThematic = new ThematicMenu(mMapWidget, mMenuActions, mMessages, this);
 
     client->installEventFilter(this);
     resize(twipsToPixels(kClientWidthTwips),
