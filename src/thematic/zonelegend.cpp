@@ -71,7 +71,9 @@ ZoneLegend::Layout ZoneLegend::layout(const ZoneRenderer &zones, const QRectF &a
     const int lines = listed + (l.hiddenClasses > 0 ? 1 : 0);
     const double boxH = 2 * pad + titleH + kRowSpacing * unit + lines * rowH;
 
-    l.box = QRectF(area.left() + margin, area.bottom() - margin - boxH, boxW, boxH);
+    // On whole pixels, so that the frame is drawn sharp.
+    l.box = QRectF(std::round(area.left() + margin), std::round(area.bottom() - margin - boxH),
+                   std::ceil(boxW), std::ceil(boxH));
     const double x = l.box.left() + pad, innerW = boxW - 2 * pad;
     l.title = QRectF(x, l.box.top() + pad, innerW, titleH);
     double y = l.title.bottom() + kRowSpacing * unit;
