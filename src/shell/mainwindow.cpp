@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "map/mapwidget.h"
+#include "mapdata/planningreader.h"
 #include "navigation/blocksearch.h"
 #include "navigation/currentblock.h"
 #include "navigation/maptools.h"
@@ -51,6 +52,9 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     , mMessages(messages)
     , mReports(reports.get())
 {
+    // The database reader process starts now and gets ready while the window is built; the update
+    // date, read first by load(), then finds it up.
+    startPlanningReader();
     if (reports)
         new ReportWindowsOwner(std::move(reports), this);
     setObjectName(QStringLiteral("Form1"));
