@@ -5,6 +5,7 @@
 
 #include "jetwriter.h"
 #include "map/mapwidget.h"
+#include "mapdata/planningrow.h"
 #include "navigation/blocksearch.h"
 #include "navigation/currentblock.h"
 #include "navigation/regionzoom.h"
@@ -27,6 +28,8 @@
 #include <QtTest>
 
 using namespace urbix;
+
+Q_DECLARE_METATYPE(urbix::PlanningValue)
 
 namespace {
 
@@ -114,6 +117,8 @@ private slots:
 
     void expression_data();
     void expression();
+    void regionExtentFromRow_data();
+    void regionExtentFromRow();
     void regionThenNumber();
     void sameNumberOtherRegion();
     void searchFindsNothing_data();
@@ -225,6 +230,48 @@ void TestFindPlace::expression()
     QFETCH(QString, code);
     QFETCH(QString, expected);
     QCOMPARE(blockSearchExpression(text, code), expected);
+}
+
+void TestFindPlace::regionExtentFromRow_data()
+{
+    QTest::addColumn<QList<PlanningValue>>("values");   // X1, Y1, X2, Y2
+    QTest::addColumn<bool>("valid");
+    using V = PlanningValue;
+    const V n;
+    QTest::newRow("numbers") << QList<V>{V::real(10), V::real(20), V::real(30), V::real(60)} << true;
+    QTest::newRow("whole numbers") << QList<V>{V::integer(10, "long"), V::integer(20, "long"), V::integer(30, "long"), V::integer(60, "long")} << true;
+    QTest::newRow("singles") << QList<V>{V::single(10), V::single(20), V::single(30), V::single(60)} << true;
+    QTest::newRow("text numbers") << QList<V>{V::text("10"), V::text("20"), V::text("30"), V::text("60")} << true;
+    QTest::newRow("null X1") << QList<V>{n, V::real(20), V::real(30), V::real(60)} << false;
+    QTest::newRow("null Y2") << QList<V>{V::real(10), V::real(20), V::real(30), n} << false;
+    QTest::newRow("text") << QList<V>{V::real(10), V::text("abc"), V::real(30), V::real(60)} << false;
+    QTest::newRow("date") << QList<V>{V::real(10), V::real(20), V::dateTime(30), V::real(60)} << false;
+    QTest::newRow("not a number") << QList<V>{V::real(10), V::real(20), V::real(qQNaN()), V::real(60)} << false;
+    QTest::newRow("infinite") << QList<V>{V::real(10), V::real(20), V::real(qInf()), V::real(60)} << false;
+    QTest::newRow("no width") << QList<V>{V::real(10), V::real(20), V::real(10), V::real(60)} << false;
+    QTest::newRow("no height") << QList<V>{V::real(10), V::real(20), V::real(30), V::real(20)} << false;
+}
+
+// Bottom = Y1, Left = X1, Top = Y2, Right = X2; a value that is no usable number gives none.
+void TestFindPlace::regionExtentFromRow()
+{
+    QFETCH(QList<PlanningValue>, values);
+    QFETCH(bool, valid);
+    PlanningRow row;
+    row.append("PER_ID", PlanningValue::integer(300, "long"));
+    const char *names[] = {"X1", "Y1", "X2", "Y2"};
+    for (int i = 0; i < 4; ++i)
+        row.append(names[i], values[i]);
+    const auto r = regionExtent(row, mapkit::Rectangle(-5, -5, 5, 5));
+    QCOMPARE(r.has_value(), valid);
+    if (valid)
+        QCOMPARE(*r, mapkit::Rectangle(10, 20, 30, 60));
+    // A row without one of the four fields gives none.
+    PlanningRow partial;
+    partial.append("X1", PlanningValue::real(10));
+    partial.append("Y1", PlanningValue::real(20));
+    partial.append("X2", PlanningValue::real(30));
+    QVERIFY(!regionExtent(partial, mapkit::Rectangle(-5, -5, 5, 5)));
 }
 
 void TestFindPlace::regionThenNumber()
