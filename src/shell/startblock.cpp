@@ -4,6 +4,7 @@
 #include "map/layers.h"
 #include "map/mapwidget.h"
 #include "mapdata/layertable.h"
+#include "navigation/blocksearch.h"
 #include "navigation/currentblock.h"
 #include "navigation/findtool.h"
 #include "shell/mainwindow.h"
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace urbix {
-
-QString blockNotFoundMessage()
-{
-    return QStringLiteral("Δεν βρέθηκε Οικοδομικό Τετράγωνο με τα κριτήρια που δώσατε");
-}
 
 namespace {
 
