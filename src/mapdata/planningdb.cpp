@@ -1,5 +1,6 @@
 #include "mapdata/planningdb.h"
 
+#include "mapdata/jetindex.h"
 #include "mapdata/planningfile.h"
 
 #include <QFile>
@@ -197,7 +198,10 @@ PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statem
                                QStringLiteral("\"%1\" failed%2").arg(statement, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     MdbTableDef *table = sql->cur_table;
-    if (!mdb_fetch_row(table))
+    // A keyed statement goes through the table's index where the file has one; whatever the index
+    // cannot answer is read by the scan.
+    const std::optional<JetRowPlace> indexed = fetchThroughIndex(table, statement);
+    if (!indexed && (mdb_rewind_table(table), !mdb_fetch_row(table)))
         return PlanningFailure(Reason::NoRow, QStringLiteral("\"%1\" gave no row").arg(statement));
 
     // The library cuts every bound text at its bind size. Large bind buffers for every column would
@@ -217,8 +221,8 @@ PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statem
                 mdb_bind_column(table, int(i) + 1, memoBuffers.back().data(), nullptr);
             }
         }
-        mdb_rewind_table(table);
-        if (!mdb_fetch_row(table))
+        const bool again = indexed ? fetchAgain(table, *indexed) : (mdb_rewind_table(table), mdb_fetch_row(table) != 0);
+        if (!again)
             return PlanningFailure(Reason::NoRow, QStringLiteral("\"%1\" gave no row").arg(statement));
     }
 
