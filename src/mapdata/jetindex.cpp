@@ -45,10 +45,16 @@ std::uint32_t be(const unsigned char *p, int bytes)
     return v;
 }
 
-// The key an ascending index stores for value in a column of type colType: the flag 0x7F, then the
-// value big-endian with its order made bytewise. Nothing for a type not handled here, or a value the
-// column cannot hold (no row can then match; the scan says so).
-std::optional<std::string> searchKey(int colType, qint64 value)
+// A value sought: as a row stores it (little-endian) and as an ascending index stores it (the flag
+// 0x7F, then the value big-endian with its order made bytewise).
+struct SearchKey {
+    std::string stored;
+    std::string key;
+};
+
+// The value in a column of type colType; nothing for a type not handled here, or a value the column
+// cannot hold (no row can then match; the scan says so).
+std::optional<SearchKey> searchKey(int colType, qint64 value)
 {
     std::string le;
     bool floating = false;
@@ -75,8 +81,7 @@ std::optional<std::string> searchKey(int colType, qint64 value)
         floating = true;
         break;
     }
-    case MDB_DOUBLE:
-    case MDB_DATETIME: {
+    case MDB_DOUBLE: {
         const double v = double(value);
         le.assign(reinterpret_cast<const char *>(&v), sizeof v);
         floating = true;
@@ -93,7 +98,7 @@ std::optional<std::string> searchKey(int colType, qint64 value)
     } else {
         key[1] = char(static_cast<unsigned char>(key[1]) ^ 0x80);
     }
-    return key;
+    return SearchKey{le, key};
 }
 
 // The entries of the index page in buf, whole (the shared prefix put back), in page order; nothing
@@ -251,13 +256,19 @@ std::optional<JetRowPlace> fetchThroughIndex(MdbTableDef *table, const QString &
     if (column < 0)
         return std::nullopt;
     const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, guint(column)));
-    const std::optional<std::string> key = searchKey(col->col_type, keyed->value);
+    const std::optional<SearchKey> key = searchKey(col->col_type, keyed->value);
     const std::uint32_t root = indexRoot(table, column);
     if (!key || !root)
         return std::nullopt;
     MdbHandle *mdb = table->entry->mdb;
-    const std::optional<JetRowPlace> place = lookUp(mdb, guint32(table->entry->table_pg), root, *key);
+    const std::optional<JetRowPlace> place = lookUp(mdb, guint32(table->entry->table_pg), root, key->key);
     if (!place || !readRow(table, *place))
+        return std::nullopt;
+    // The library has checked the row against the statement; the key read must also be the one sought.
+    const std::size_t size = key->stored.size();
+    if (col->cur_value_len != int(size) || col->cur_value_start < 0
+        || std::size_t(col->cur_value_start) + size > std::size_t(mdb->fmt->pg_size)
+        || std::memcmp(mdb->pg_buf + col->cur_value_start, key->stored.data(), size) != 0)
         return std::nullopt;
     return place;
 }
