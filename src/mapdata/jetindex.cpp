@@ -273,9 +273,4 @@ std::optional<JetRowPlace> fetchThroughIndex(MdbTableDef *table, const QString &
     return place;
 }
 
-bool fetchAgain(MdbTableDef *table, JetRowPlace place)
-{
-    return table && table->entry && readRow(table, place);
-}
-
 } // namespace urbix

@@ -35,7 +35,4 @@ struct JetRowPlace {
 // it is scanned. Reads nothing but the index pages on the way and the row's data page.
 std::optional<JetRowPlace> fetchThroughIndex(MdbTableDef *table, const QString &statement);
 
-// Reads the row at place again into the table's bound columns (after their buffers changed).
-bool fetchAgain(MdbTableDef *table, JetRowPlace place);
-
 } // namespace urbix

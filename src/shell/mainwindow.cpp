@@ -1,8 +1,11 @@
 #include "shell/mainwindow.h"
 
 #include "map/mapwidget.h"
+#include "mapdata/planningreader.h"
+#include "navigation/blocksearch.h"
 #include "navigation/currentblock.h"
 #include "navigation/maptools.h"
+#include "navigation/regionzoom.h"
 #include "report/reportwindows.h"
 #include "shell/mainmenu.h"
 #include "shell/maintoolbar.h"
@@ -12,9 +15,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -45,6 +51,9 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     , mMessages(messages)
     , mReports(reports.get())
 {
+    // The database reader process starts now and gets ready while the window is built; the update
+    // date, read first by load(), then finds it up.
+    startPlanningReader();
     if (reports)
         new ReportWindowsOwner(std::move(reports), this);
     setObjectName(QStringLiteral("Form1"));
@@ -88,6 +97,17 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     mMapTools = new MapTools(mMapWidget, std::move(tools), this);
     connect(mToolBar, &MainToolBar::buttonClicked, mMapTools, &MapTools::buttonClicked);
 
+    // A region picked from the list (by the mouse or the keyboard) zooms to it; what is typed
+    // into the chooser's text field does nothing by itself. Enter in the number box searches
+    // as the button does.
+    connect(mToolBar->regionCombo(), &QComboBox::activated, this, &MainWindow::regionPicked);
+    connect(mToolBar->searchButton(), &QPushButton::clicked, this, &MainWindow::searchBlock);
+    connect(mToolBar->blockNumber(), &QLineEdit::returnPressed, this, &MainWindow::searchBlock);
+    // The map tip follows the mouse over the map and the ticks of its timer.
+    connect(mMapWidget, &mapkit::MapWidget::mouseMove, this,
+            [this](int, int, float x, float y) { mRegionTip.mouseMove(x, y); });
+    connect(mTipTimer, &QTimer::timeout, this, [this] { mRegionTip.timer(); });
+
     client->installEventFilter(this);
     resize(twipsToPixels(kClientWidthTwips),
            twipsToPixels(kClientHeightTwips) + menuBar()->sizeHint().height());
@@ -106,7 +126,12 @@ void MainWindow::load()
     targets.regionCodes = mRegionCodes;
     // The map tips bind here, right after the layers; until they do, the window keeps the
     // regions layer object for them.
-    targets.bindMapTip = [this](KeptLayer &regions) { mRegionsLayer = std::move(regions); };
+    targets.bindMapTip = [this](KeptLayer &regions) {
+        mRegionsLayer = std::move(regions);
+        mRegionTip.initialize(mMapWidget, mTipTimer, mTipBox, mTipLabel);
+        // A regions file that could not be read leaves a layer that finds nothing: no tip.
+        mRegionTip.setLayer(mRegionsLayer.get(), QStringLiteral("Region_nam"));
+    };
     loadLayerStack(targets);
 }
 
@@ -121,8 +146,27 @@ void MainWindow::showAtStart()
     activateWindow();
 }
 
+void MainWindow::regionPicked(int index)
+{
+    const QListWidgetItem *code = mRegionCodes->item(index);
+    if (!code)
+        return;
+    zoomToRegion(*mMapWidget, mDataFolder, code->text(), mToolBar->regionCombo()->itemText(index),
+                 mMessages);
+}
+
+void MainWindow::searchBlock()
+{
+    // The chosen region is the chooser's selected entry; none chosen, the code is empty.
+    const QListWidgetItem *code = mRegionCodes->item(mToolBar->regionCombo()->currentIndex());
+    BlockSearch(*mMapWidget, mSelectedBlocks, mMessages)
+        .search(mToolBar->blockNumber()->text(), code ? code->text() : QString());
+}
+
 void MainWindow::showBlockTerms()
 {
+    if (mReports)
+        mReports->showBlockTerms(currentBlockId());
 }
 
 void MainWindow::exitProgram()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapdata/layerstack.h"
+#include "navigation/maptip.h"
 #include "navigation/selectedblocks.h"
 #include "report/reportwindows.h"
 
@@ -77,6 +78,13 @@ public:
     // A menu entry by its name (mapleg, viewot, ..., PrintMap, Exit); nullptr if unknown.
     QAction *menuAction(const QString &name) const { return mMenuActions.value(name); }
 
+    // The tip with the region's name under the resting mouse ("RegionTip"), bound by load().
+    MapTip &regionTip() { return mRegionTip; }
+    // The region chooser's pick of entry index: the map shows that region.
+    void regionPicked(int index);
+    // The search button: the typed block of the chosen region becomes the found block.
+    void searchBlock();
+
     QListWidget *regionCodes() const { return mRegionCodes; }  // List1
     QTimer *tipTimer() const { return mTipTimer; }              // tmrToolTip
     QWidget *tipBox() const { return mTipBox; }                 // picToolTip
@@ -102,6 +110,7 @@ private:
     MapTools *mMapTools = nullptr;
     SelectedBlocks mSelectedBlocks;
     KeptLayer mRegionsLayer;
+    MapTip mRegionTip;
     QListWidget *mRegionCodes = nullptr;
     QTimer *mTipTimer = nullptr;
     QWidget *mTipBox = nullptr;
