@@ -213,13 +213,14 @@ void addNull(Column &column)
     }
 }
 
-// Reads records [first, last) of layer into part. Shapefile FIDs are record numbers from 0; a
-// record the reader skips (damaged) is kept as one without geometry, so that record numbers
-// stay those of the file. A record is counted damaged in part.damaged when GDAL failed on it
-// (its shape or attribute row lies beyond the end of a file cut short, or is broken), when it was
-// skipped, or when it lies beyond the last row of the .dbf (attributeRows; the .dbf is shorter).
-void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, const QString &encoding,
-               GIntBig attributeRows)
+// Reads records [first, last) of layer into part; the file holds count records. Shapefile FIDs
+// are record numbers from 0; a record the reader skips (damaged, or marked deleted in the .dbf)
+// is kept as one without geometry, so that record numbers stay those of the file, also where
+// skipped records end a range or the file. A record GDAL failed on (its shape or attribute row
+// lies beyond the end of a file cut short, or is broken) is counted in part.damaged, but for one
+// beyond the .dbf's last row (attributeRows), which the caller counts whole.
+void readRange(OGRLayer *layer, GIntBig first, GIntBig last, GIntBig count, StorePart &part,
+               const QString &encoding, GIntBig attributeRows)
 {
     TextDecoder decoder(encoding);
     Builder builder{part};
@@ -231,6 +232,13 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, co
         layer->ResetReading();
     }
     GIntBig next = first;
+    auto skipTo = [&](GIntBig fid) {
+        for (; next < fid; ++next) {
+            builder.endFeature();
+            for (Column &c : part.columns)
+                addNull(c);
+        }
+    };
     while (next < last) {
         CPLErrorReset();
         std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
@@ -240,13 +248,8 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, co
         const GIntBig fid = f->GetFID();
         if (fid >= last)
             break;
-        for (; next < fid; ++next) {
-            builder.endFeature();
-            for (Column &c : part.columns)
-                addNull(c);
-            ++part.damaged;
-        }
-        if (failed || fid >= attributeRows)
+        skipTo(fid);
+        if (failed && fid < attributeRows)
             ++part.damaged;
         builder.geometry(f->GetGeometryRef());
         builder.endFeature();
@@ -254,11 +257,13 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, co
             addValue(part.columns[i], indexes[i], f.get(), int(i), decoder);
         ++next;
     }
+    skipTo(std::min(last, count));
 }
 
-// The number of rows the .dbf among files declares in its header, or -1 without a .dbf (or
-// one too short for a header). GDAL reads a .dbf with fewer rows than the .shp has shapes
-// without a word, giving the shapes beyond it no attributes.
+// The number of rows of the .dbf among files: those its header declares, or fewer when the file
+// is cut short of them; -1 without a .dbf (or one too short for a header). GDAL reads a .dbf with
+// fewer rows than the .shp has shapes without a word, giving the shapes beyond it no attributes,
+// and may stop at the end of a .dbf cut short.
 GIntBig attributeRowCount(char **files)
 {
     for (char **f = files; f && *f; ++f) {
@@ -268,11 +273,16 @@ GIntBig attributeRowCount(char **files)
         QFile dbf(name);
         if (!dbf.open(QIODevice::ReadOnly))
             return -1;
-        const QByteArray head = dbf.read(8);
-        if (head.size() < 8)
+        const QByteArray head = dbf.read(12);
+        if (head.size() < 12)
             return -1;
         const auto b = [&](int i) { return GIntBig(quint8(head[i])); };
-        return b(4) | b(5) << 8 | b(6) << 16 | b(7) << 24;
+        const GIntBig declared = b(4) | b(5) << 8 | b(6) << 16 | b(7) << 24;
+        const GIntBig headerBytes = b(8) | b(9) << 8;
+        const GIntBig rowBytes = b(10) | b(11) << 8;
+        if (rowBytes <= 0 || dbf.size() < headerBytes)
+            return declared;
+        return std::min(declared, (dbf.size() - headerBytes) / rowBytes);
     }
     return -1;
 }
@@ -311,9 +321,10 @@ ShapefileRead readShapefile(const QString &path)
             }
             GDALClose(probe);
         }
-        if (encoding.isEmpty())
-            encoding = QStringLiteral("CP1253");
     }
+    // A page that is unknown, or not one byte per character (a .cpg "UTF-16"), cannot be the
+    // DBF's: read such a file as one that declares nothing.
+    encoding = readableEncoding(encoding);
     GDALDataset *ds = openShapefile(openPath, QString(), true);
     if (!ds) {
         result.error = quiet.last().isEmpty() ? QStringLiteral("cannot open %1").arg(path) : quiet.last();
@@ -372,7 +383,7 @@ ShapefileRead readShapefile(const QString &path)
     auto readChunk = [&](int k, OGRLayer *from) {
         const GIntBig first = expected * k / chunks;
         const GIntBig last = k == chunks - 1 ? std::numeric_limits<GIntBig>::max() : expected * (k + 1) / chunks;
-        readRange(from, first, last, parts[size_t(k)], encoding, attributeRows);
+        readRange(from, first, last, expected, parts[size_t(k)], encoding, attributeRows);
     };
     if (chunks == 1) {
         readChunk(0, layer);
@@ -399,16 +410,16 @@ ShapefileRead readShapefile(const QString &path)
             // Could not open the file again: read it whole on this thread instead.
             parts.assign(1, StorePart());
             parts[0].columns = fields;
-            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), parts[0], encoding, attributeRows);
+            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), expected, parts[0], encoding, attributeRows);
         }
     }
     GDALClose(ds);
     for (const StorePart &p : parts)
         result.damaged += int(p.damaged);
     result.announced = int(std::max<GIntBig>(expected, 0));
+    // Shapes beyond the .dbf's last row have no attributes, whether GDAL gave them or not.
+    result.damaged += int(std::max<GIntBig>(0, expected - attributeRows));
     joinParts(parts, *store);
-    // Records the reader never reached (it stopped early) were not read either.
-    result.damaged += std::max(0, result.announced - int(store->count()));
     if (store->shapeType == ShapeNone && !store->xy.empty())
         store->shapeType = ShapePolygon;
     store->buildIndex();
