@@ -2,6 +2,7 @@
 #include "map/shapefilereader.h"
 
 #include "map/codepage.h"
+#include "map/shapefiledirect.h"
 #include "map/shapefilefiles.h"
 #include "map/storejoin.h"
 
@@ -250,7 +251,7 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, co
 
 } // namespace
 
-ShapefileRead readShapefile(const QString &path)
+ShapefileRead readShapefile(const QString &path, ShapefileReading how)
 {
     ensureGdal();
     ShapefileRead result;
@@ -284,6 +285,16 @@ ShapefileRead readShapefile(const QString &path)
         }
         if (encoding.isEmpty())
             encoding = QStringLiteral("CP1253");
+    }
+    if (how == ShapefileReading::Any) {
+        // A plain, well-formed file is read directly: GDAL makes an object of every feature
+        // and every geometry, which costs several times the reading itself.
+        auto direct = std::make_shared<FeatureStore>();
+        if (readShapefileDirect(openPath, encoding, *direct)) {
+            direct->buildIndex();
+            result.store = std::move(direct);
+            return result;
+        }
     }
     GDALDataset *ds = openShapefile(openPath, QString(), true);
     if (!ds) {
