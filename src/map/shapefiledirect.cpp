@@ -1,13 +1,16 @@
 #include "map/shapefiledirect.h"
 
 #include "map/codepage.h"
-#include "map/storejoin.h"
 
 #include <QDate>
 #include <QFile>
 #include <QHash>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,22 +31,38 @@ double le64f(const uchar *p)
     return d;
 }
 
-// A whole file mapped into memory for reading.
+// A whole file mapped into memory for reading, its pages brought in at once (faulting them in
+// one by one costs more than reading them).
 struct Mapped
 {
-    QFile file;
     const uchar *data = nullptr;
     qint64 size = 0;
 
+    Mapped() = default;
+    Mapped(const Mapped &) = delete;
+    Mapped &operator=(const Mapped &) = delete;
+    ~Mapped()
+    {
+        if (data)
+            ::munmap(const_cast<uchar *>(data), size_t(size));
+    }
+
     bool open(const QString &path)
     {
-        file.setFileName(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        if (path.isEmpty())
             return false;
-        size = file.size();
-        if (size <= 0)
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             return false;
-        data = file.map(0, size);
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void *p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data = static_cast<const uchar *>(p);
+                size = st.st_size;
+            }
+        }
+        ::close(fd);
         return data != nullptr;
     }
 };
@@ -138,26 +157,86 @@ std::pair<const char *, int> trimmed(const uchar *p, int width)
     return {s + a, b - a};
 }
 
+// Where one range of records goes in the store: its first record, part and vertex.
+struct Slot
+{
+    qint64 first = 0, last = 0;
+    size_t parts = 0, points = 0;          // counted ahead
+    size_t partBase = 0, pointBase = 0;    // where they start in the store
+    std::vector<QStringList> dicts;        // per text column, this range's own texts
+    Rectangle extent;
+};
+
+// The shape record of r: its content and length, or null when the index points outside the file.
+const uchar *shapeRecord(const Mapped &shp, const Mapped &shx, qint64 r, qint64 *length)
+{
+    const uchar *e = shx.data + 100 + r * 8;
+    const qint64 offset = qint64(be32(e)) * 2;
+    *length = qint64(be32(e + 4)) * 2;
+    if (offset < 100 || *length < 4 || offset + 8 + *length > shp.size)
+        return nullptr;
+    return shp.data + offset + 8;
+}
+
+// Counts the parts and vertices of the range's records, so that the store is sized once and
+// every range writes straight into its own place. False on a record that cannot be read.
+bool countRange(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Slot &slot)
+{
+    for (qint64 r = slot.first; r < slot.last; ++r) {
+        if (dbf.records[r * dbf.recordLength] == '*')
+            continue;
+        qint64 length = 0;
+        const uchar *c = shapeRecord(shp, shx, r, &length);
+        Kind kind;
+        if (!c || !kindOf(le32(c), &kind))
+            return false;
+        switch (kind) {
+        case Kind::Null:
+            break;
+        case Kind::Point:
+            slot.parts += 1;
+            slot.points += 1;
+            break;
+        case Kind::MultiPoint:
+            if (length < 40 || le32(c + 36) < 0)
+                return false;
+            slot.parts += size_t(le32(c + 36));
+            slot.points += size_t(le32(c + 36));
+            break;
+        case Kind::Line:
+        case Kind::Polygon:
+            if (length < 44 || le32(c + 36) < 0 || le32(c + 40) < 0)
+                return false;
+            slot.parts += size_t(le32(c + 36));
+            slot.points += size_t(le32(c + 40));
+            break;
+        }
+    }
+    return true;
+}
+
 class RangeReader
 {
 public:
-    RangeReader(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Kind layerKind, StorePart &part,
-                const QString &encoding)
-        : mShp(shp), mShx(shx), mDbf(dbf), mKind(layerKind), mPart(part), mDecoder(encoding),
-          mIndexes(dbf.fields.size())
+    RangeReader(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Kind layerKind, FeatureStore &store,
+                Slot &slot, const QString &encoding)
+        : mShp(shp), mShx(shx), mDbf(dbf), mKind(layerKind), mStore(store), mSlot(slot), mDecoder(encoding),
+          mIndexes(dbf.fields.size()), mPart(slot.partBase), mPoint(slot.pointBase)
     {
+        mSlot.dicts.assign(dbf.fields.size(), QStringList{QString()});
     }
 
-    // Reads records [first, last); false when a record is not one this reader reads as GDAL does.
-    bool read(qint64 first, qint64 last)
+    // Reads the slot's records; false when a record is not one this reader reads as GDAL does.
+    bool read()
     {
-        for (qint64 r = first; r < last; ++r) {
+        for (qint64 r = mSlot.first; r < mSlot.last; ++r) {
             const uchar *rec = mDbf.records + r * mDbf.recordLength;
+            mRecord = size_t(r);
             if (rec[0] == '*') {
                 // Marked deleted: GDAL skips it; it stays as a record without geometry.
                 endFeature(false);
-                for (Column &c : mPart.columns)
-                    addNull(c);
+                for (Column &c : mStore.columns)
+                    setNull(c);
                 continue;
             }
             if (!geometry(r))
@@ -167,19 +246,17 @@ public:
                     return false;
             }
         }
-        return true;
+        // What was counted ahead is what was read, or the file changed under the reader.
+        return mPart == mSlot.partBase + mSlot.parts && mPoint == mSlot.pointBase + mSlot.points;
     }
 
 private:
     bool geometry(qint64 r)
     {
-        const uchar *e = mShx.data + 100 + r * 8;
-        const qint64 offset = qint64(be32(e)) * 2, length = qint64(be32(e + 4)) * 2;
-        if (offset < 100 || length < 4 || offset + 8 + length > mShp.size)
-            return false;
-        const uchar *c = mShp.data + offset + 8;
+        qint64 length = 0;
+        const uchar *c = shapeRecord(mShp, mShx, r, &length);
         Kind kind;
-        if (!kindOf(le32(c), &kind))
+        if (!c || !kindOf(le32(c), &kind))
             return false;
         if (kind == Kind::Null) {
             endFeature(false);
@@ -188,9 +265,7 @@ private:
         if (kind != mKind)
             return false;
         if (kind == Kind::Point) {
-            if (length < 20)
-                return false;
-            if (!vertex(le64f(c + 4), le64f(c + 12)))
+            if (length < 20 || !room(1, 1) || !vertex(le64f(c + 4), le64f(c + 12)))
                 return false;
             endPart();
             endFeature(true);
@@ -200,7 +275,7 @@ private:
             if (length < 40)
                 return false;
             const qint64 n = le32(c + 36);
-            if (n < 0 || 40 + 16 * n > length)
+            if (n < 0 || 40 + 16 * n > length || !room(size_t(n), size_t(n)))
                 return false;
             for (qint64 i = 0; i < n; ++i) {
                 if (!vertex(le64f(c + 40 + 16 * i), le64f(c + 48 + 16 * i)))
@@ -213,7 +288,7 @@ private:
         if (length < 44)
             return false;
         const qint64 parts = le32(c + 36), points = le32(c + 40);
-        if (parts < 0 || points < 0 || 44 + 4 * parts + 16 * points > length)
+        if (parts < 0 || points < 0 || 44 + 4 * parts + 16 * points > length || !room(size_t(parts), size_t(points)))
             return false;
         if (parts == 0 || points == 0) {
             if (parts != 0 || points != 0)
@@ -243,61 +318,72 @@ private:
         return true;
     }
 
+    // Whether the parts and vertices still fit in what was counted for the slot.
+    bool room(size_t parts, size_t points) const
+    {
+        return mPart + parts <= mSlot.partBase + mSlot.parts && mPoint + points <= mSlot.pointBase + mSlot.points;
+    }
+
     bool vertex(double x, double y)
     {
         if (!std::isfinite(x) || !std::isfinite(y))
             return false;
-        mPart.xy.push_back(x);
-        mPart.xy.push_back(y);
+        mStore.xy[2 * mPoint] = x;
+        mStore.xy[2 * mPoint + 1] = y;
+        ++mPoint;
         mMinX = std::min(mMinX, x); mMaxX = std::max(mMaxX, x);
         mMinY = std::min(mMinY, y); mMaxY = std::max(mMaxY, y);
         return true;
     }
 
-    void endPart() { mPart.partVertices.push_back(uint32_t(mPart.xy.size() / 2)); }
+    void endPart() { mStore.partVertices[++mPart] = uint32_t(mPoint); }
 
     void endFeature(bool shaped)
     {
-        mPart.featureParts.push_back(uint32_t(mPart.partVertices.size() - 1));
-        if (shaped)
-            mPart.boxes.push_back({mMinX, mMinY, mMaxX, mMaxY});
-        else
-            mPart.boxes.push_back({1, 1, 0, 0});     // no geometry
+        mStore.featureParts[mRecord + 1] = uint32_t(mPart);
+        if (shaped) {
+            mStore.boxes[mRecord] = {mMinX, mMinY, mMaxX, mMaxY};
+            mSlot.extent = mSlot.extent.united(Rectangle(mMinX, mMinY, mMaxX, mMaxY));
+        } else {
+            mStore.boxes[mRecord] = {1, 1, 0, 0};     // no geometry
+        }
         mMinX = mMinY = std::numeric_limits<double>::max();
         mMaxX = mMaxY = -std::numeric_limits<double>::max();
     }
 
-    static void addNull(Column &c)
+    void setNull(Column &c)
     {
         if (c.type == Column::Type::String) {
-            c.codes.push_back(0);
+            c.codes[mRecord] = 0;
         } else {
-            c.numbers.push_back(0);
-            c.nulls.push_back(1);
+            c.numbers[mRecord] = 0;
+            c.nulls[mRecord] = 1;
         }
     }
 
     bool value(size_t i, const uchar *fields)
     {
         const Field &f = mDbf.fields[i];
-        Column &c = mPart.columns[i];
+        Column &c = mStore.columns[i];
         const auto [s, n] = trimmed(fields + f.offset, f.width);
         if (f.type == Column::Type::String) {
             if (n == 0) {
-                c.codes.push_back(0);
+                c.codes[mRecord] = 0;
                 return true;
             }
+            // Codes of this range's own dictionary for now; made the store's after all ranges.
             const QByteArrayView key(s, n);
             auto it = mIndexes[i].constFind(key);
             if (it == mIndexes[i].cend()) {
-                it = mIndexes[i].insert(key, uint32_t(c.dict.size()));
-                c.dict.append(mDecoder.decode(QByteArray(s, n)));
+                QStringList &dict = mSlot.dicts[i];
+                it = mIndexes[i].insert(key, uint32_t(dict.size()));
+                dict.append(mDecoder.decode(QByteArray(s, n)));
             }
-            c.codes.push_back(*it);
+            c.codes[mRecord] = *it;
             return true;
         }
         if (n == 0 || s[0] == '*' || (f.type == Column::Type::Date && n == 8 && std::memcmp(s, "00000000", 8) == 0)) {
-            addNull(c);
+            setNull(c);
             return true;
         }
         char buf[64];
@@ -332,8 +418,8 @@ private:
         case Column::Type::String:
             break;
         }
-        c.numbers.push_back(null ? 0.0 : v);
-        c.nulls.push_back(null ? 1 : 0);
+        c.numbers[mRecord] = null ? 0.0 : v;
+        c.nulls[mRecord] = null ? 1 : 0;
         return true;
     }
 
@@ -341,12 +427,67 @@ private:
     const Mapped &mShx;
     const Dbf &mDbf;
     Kind mKind;
-    StorePart &mPart;
+    FeatureStore &mStore;
+    Slot &mSlot;
     TextDecoder mDecoder;
     std::vector<QHash<QByteArrayView, uint32_t>> mIndexes;
+    size_t mPart, mPoint, mRecord = 0;
     double mMinX = std::numeric_limits<double>::max(), mMinY = mMinX;
     double mMaxX = -std::numeric_limits<double>::max(), mMaxY = mMaxX;
 };
+
+// Runs f(k) for k in [0, n) on n threads (this one included); false when any returned false.
+template<typename F> bool onThreads(int n, F &&f)
+{
+    if (n <= 0)
+        return true;
+    std::atomic<bool> ok = true;
+    std::vector<std::thread> pool;
+    for (int k = 1; k < n; ++k)
+        pool.emplace_back([&, k] { if (!f(k)) ok = false; });
+    if (!f(0))
+        ok = false;
+    for (std::thread &t : pool)
+        t.join();
+    return ok;
+}
+
+// Gives every text column one dictionary: the ranges' own, joined in order, and the ranges'
+// codes turned into its codes.
+void joinTexts(FeatureStore &store, std::vector<Slot> &ranges)
+{
+    std::vector<size_t> texts;
+    for (size_t i = 0; i < store.columns.size(); ++i) {
+        if (store.columns[i].type == Column::Type::String)
+            texts.push_back(i);
+    }
+    onThreads(int(texts.size()), [&](int t) {
+        const size_t col = texts[size_t(t)];
+        Column &c = store.columns[col];
+        if (ranges.size() == 1) {
+            c.dict = std::move(ranges[0].dicts[col]);
+            return true;
+        }
+        c.dict = QStringList{QString()};
+        QHash<QString, uint32_t> codes;
+        for (Slot &slot : ranges) {
+            const QStringList &own = slot.dicts[col];
+            std::vector<uint32_t> remap(size_t(own.size()), 0);
+            for (qsizetype k = 1; k < own.size(); ++k) {
+                auto it = codes.constFind(own.at(k));
+                if (it == codes.cend()) {
+                    it = codes.insert(own.at(k), uint32_t(c.dict.size()));
+                    c.dict.append(own.at(k));
+                }
+                remap[size_t(k)] = *it;
+            }
+            for (qint64 r = slot.first; r < slot.last; ++r)
+                c.codes[size_t(r)] = remap[c.codes[size_t(r)]];
+            slot.dicts[col] = QStringList();
+        }
+        return true;
+    });
+}
 
 } // namespace
 
@@ -369,57 +510,69 @@ bool readShapefileDirect(const QString &shpPath, const QString &encoding, Featur
     if (!readDbfHeader(dbfFile, names, &dbf))
         return false;
     const qint64 count = (shx.size - 100) / 8;
-    if (count != dbf.count)
+    if (count != dbf.count || count >= qint64(std::numeric_limits<uint32_t>::max()))
         return false;
 
-    std::vector<Column> fields(dbf.fields.size());
-    for (size_t i = 0; i < fields.size(); ++i) {
-        fields[i].name = dbf.fields[i].name;
-        fields[i].type = dbf.fields[i].type;
-        if (fields[i].type == Column::Type::String)
-            fields[i].dict.append(QString());   // code 0: null
-    }
-    // Big files in ranges of records, each by a thread of its own, then joined.
+    // Big files in ranges of records, each by a thread of its own, straight into the store.
     const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
     const int chunks = count > 40000 ? int(std::min<qint64>(threads, count / 20000)) : 1;
-    std::vector<StorePart> parts(static_cast<size_t>(chunks));
-    std::atomic<bool> ok = true;
-    auto readChunk = [&](int k) {
-        StorePart &part = parts[size_t(k)];
-        part.columns = fields;
-        const qint64 first = count * k / chunks, last = count * (k + 1) / chunks;
-        for (Column &c : part.columns) {
-            if (c.type == Column::Type::String) {
-                c.codes.reserve(size_t(last - first));
-            } else {
-                c.numbers.reserve(size_t(last - first));
-                c.nulls.reserve(size_t(last - first));
-            }
-        }
-        part.boxes.reserve(size_t(last - first));
-        part.featureParts.reserve(size_t(last - first) + 1);
-        RangeReader reader(shp, shx, dbf, layerKind, part, encoding);
-        if (!reader.read(first, last))
-            ok = false;
-    };
-    std::vector<std::thread> pool;
-    for (int k = 1; k < chunks; ++k)
-        pool.emplace_back(readChunk, k);
-    readChunk(0);
-    for (std::thread &t : pool)
-        t.join();
-    if (!ok)
+    std::vector<Slot> ranges(static_cast<size_t>(chunks));
+    for (int k = 0; k < chunks; ++k) {
+        ranges[size_t(k)].first = count * k / chunks;
+        ranges[size_t(k)].last = count * (k + 1) / chunks;
+    }
+    if (!onThreads(chunks, [&](int k) { return countRange(shp, shx, dbf, ranges[size_t(k)]); }))
+        return false;
+    size_t parts = 0, points = 0;
+    for (Slot &slot : ranges) {
+        slot.partBase = parts;
+        slot.pointBase = points;
+        parts += slot.parts;
+        points += slot.points;
+    }
+    if (points >= std::numeric_limits<uint32_t>::max() || parts >= std::numeric_limits<uint32_t>::max())
         return false;
 
-    store.encoding = encoding;
+    auto out = std::make_unique<FeatureStore>();
+    FeatureStore &s = *out;
+    s.featureParts.assign(size_t(count) + 1, 0);
+    s.partVertices.assign(parts + 1, 0);
+    s.xy.resize(2 * points);
+    s.boxes.resize(size_t(count));
+    s.columns.resize(dbf.fields.size());
+    for (size_t i = 0; i < s.columns.size(); ++i) {
+        Column &c = s.columns[i];
+        c.name = dbf.fields[i].name;
+        c.type = dbf.fields[i].type;
+        if (c.type == Column::Type::String) {
+            c.codes.resize(size_t(count));
+        } else {
+            c.numbers.resize(size_t(count));
+            c.nulls.resize(size_t(count));
+        }
+    }
+    if (!onThreads(chunks, [&](int k) { return RangeReader(shp, shx, dbf, layerKind, s, ranges[size_t(k)], encoding).read(); }))
+        return false;
+    joinTexts(s, ranges);
+
+    store.shapeType = ShapeNone;
     switch (layerKind) {
     case Kind::Point:
     case Kind::MultiPoint: store.shapeType = ShapePoint; break;
     case Kind::Line: store.shapeType = ShapeLine; break;
     case Kind::Polygon: store.shapeType = ShapePolygon; break;
-    case Kind::Null: store.shapeType = ShapeNone; break;
+    case Kind::Null: break;
     }
-    joinParts(parts, store);
+    store.encoding = encoding;
+    store.featureParts = std::move(s.featureParts);
+    store.partVertices = std::move(s.partVertices);
+    store.xy = std::move(s.xy);
+    store.boxes = std::move(s.boxes);
+    store.columns = std::move(s.columns);
+    Rectangle extent;
+    for (const Slot &slot : ranges)
+        extent = extent.united(slot.extent);
+    store.extent = extent;
     return true;
 }
 
