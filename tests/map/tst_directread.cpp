@@ -182,7 +182,7 @@ void TestDirectRead::initTestCase()
         some.push_back({QStringLiteral("POINT (%1 0)").arg(i).toLatin1(), {i, QStringLiteral("v%1").arg(i % 3)}});
     const QString del = fixtures::writeShapefile(d, "deleted", wkbPoint, {{"id", FieldDef::Integer, 4}, {"v", FieldDef::Text, 4}}, some);
     QVERIFY(!del.isEmpty());
-    for (int r : {0, 7, 8, 18})
+    for (int r : {0, 7, 8, 18, 19})
         QVERIFY(markDeleted(QDir(d).filePath("deleted.dbf"), r));
     // Values GDAL alone would never write: numbers with trailing text, stars, odd dates.
     QVERIFY(writeRawTable(d, "raw",
