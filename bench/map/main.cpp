@@ -231,6 +231,14 @@ int main(int argc, char **argv)
                 mkMs = t.ok ? t.drawMs : -1;
             }
             const QString label = QStringLiteral("%1 %2x%3").arg(what).arg(screen.width()).arg(screen.height());
+            if (what == QLatin1String("full") && screen.width() == 1920) {
+                // A high-density screen: the same view with two device pixels to a pixel.
+                view.setDevicePixelRatio(2.0);
+                const double hiMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
+                view.picture().save(QDir(dir).filePath("ours-" + tag + "-ratio2.png"));
+                view.setDevicePixelRatio(1.0);
+                report(n, {label + ", ratio 2 / ratio 1", hiMs / allMs, -1, "x", "< 2.5"});
+            }
             Figure all{label + ", all cores", allMs, msMs, "ms", "ratio <= 0.25"};
             all.peer2 = mkMs;
             report(n, all);
