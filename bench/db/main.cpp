@@ -6,7 +6,10 @@
 // warm file cache). Defaults: --blocks 3000 --blocks 100000 --format both --runs 9.
 #include "demo/ottotalschema.h"
 #include "jetwriter.h"
+#include "mapdata/planningcheck.h"
 #include "mapdata/planningdb.h"
+#include "mapdata/planningfile.h"
+#include "mapdata/planningreader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,13 +45,15 @@ std::vector<jet::Value> blockRow(int i)
             S("lu" + std::to_string(i + 1))};
 }
 
-double medianMs(const QString &folder, int id, int runs, bool *ok)
+using Read = urbix::PlanningRowResult (*)(const QString &, const QString &);
+
+double medianMs(const QString &folder, int id, int runs, bool *ok, Read read = &urbix::queryFirstRow)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer timer;
         timer.start();
-        const urbix::PlanningRowResult row = urbix::queryFirstRow(folder, urbix::blockTermsStatement(QString::number(id)));
+        const urbix::PlanningRowResult row = read(folder, *urbix::blockTermsStatement(QString::number(id)));
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!row.isValid() || row.value().value(QStringLiteral("otcn_id")).toNumber() != id)
             *ok = false;
@@ -98,7 +103,8 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString root = keep.isEmpty() ? temp.path() : keep;
     QTextStream out(stdout);
-    out << "format\tblocks\tfile bytes\tMiB\twrite s\tquery first ms\tquery middle ms\tquery last ms\n";
+    out << "format\tblocks\tfile bytes\tMiB\twrite s\tquery first ms\tquery middle ms\tquery last ms"
+           "\tin process first ms\tin process last ms\tchecks ms\tworker start ms\n";
     bool allOk = true;
     for (const int blocks : sizes) {
         for (const jet::Format format : list) {
@@ -127,11 +133,32 @@ int main(int argc, char **argv)
             const double first = medianMs(folder, 1, runs, &queriesOk);
             const double middle = medianMs(folder, blocks / 2, runs, &queriesOk);
             const double last = medianMs(folder, blocks, runs, &queriesOk);
+            // The same reads without the worker, the checks made in process before each read, and a
+            // worker's start (stopped, then the first block read on a fresh one, less a warm read).
+            const double firstHere = medianMs(folder, 1, runs, &queriesOk, &urbix::queryFirstRowInProcess);
+            const double lastHere = medianMs(folder, blocks, runs, &queriesOk, &urbix::queryFirstRowInProcess);
+            std::vector<double> checks, starts;
+            for (int r = 0; r < runs; ++r) {
+                QElapsedTimer t;
+                t.start();
+                const auto planningFile = urbix::findPlanningFile(folder);
+                queriesOk = queriesOk && planningFile.isValid()
+                            && urbix::checkPlanningTables(planningFile.value()).reason() == urbix::PlanningFailure::Reason::None;
+                checks.push_back(double(t.nsecsElapsed()) / 1e6);
+                urbix::stopPlanningReader();
+                t.restart();
+                queriesOk = queriesOk && urbix::queryFirstRow(folder, *urbix::blockTermsStatement(QStringLiteral("1"))).isValid();
+                starts.push_back(double(t.nsecsElapsed()) / 1e6 - first);
+            }
+            std::sort(checks.begin(), checks.end());
+            std::sort(starts.begin(), starts.end());
             allOk = allOk && queriesOk;
             out << name.section(QLatin1Char('-'), 0, 0) << '\t' << blocks << '\t' << bytes << '\t'
                 << QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) << '\t' << QString::number(writeSeconds, 'f', 2)
                 << '\t' << QString::number(first, 'f', 2) << '\t' << QString::number(middle, 'f', 2) << '\t'
-                << QString::number(last, 'f', 2) << (queriesOk ? "" : "\tWRONG ROW") << '\n';
+                << QString::number(last, 'f', 2) << '\t' << QString::number(firstHere, 'f', 2) << '\t'
+                << QString::number(lastHere, 'f', 2) << '\t' << QString::number(checks[checks.size() / 2], 'f', 3) << '\t'
+                << QString::number(starts[starts.size() / 2], 'f', 1) << (queriesOk ? "" : "\tWRONG ROW") << '\n';
             out.flush();
         }
     }
