@@ -11,6 +11,7 @@
 #include "shell/maintoolbar.h"
 #include "shell/maplayout.h"
 #include "shell/mapfactory.h"
+#include "thematic/thematicmenu.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -96,6 +97,9 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     tools.showBlockTerms = [this] { showBlockTerms(); };
     mMapTools = new MapTools(mMapWidget, std::move(tools), this);
     connect(mToolBar, &MainToolBar::buttonClicked, mMapTools, &MapTools::buttonClicked);
+    // The menus "mapleg" and "thematic"; made after the tools, so that the legend is drawn
+    // over the highlight.
+    mThematic = new ThematicMenu(mMapWidget, mMenuActions, mMessages, this);
 
     // A region picked from the list (by the mouse or the keyboard) zooms to it; what is typed
     // into the chooser's text field does nothing by itself. Enter in the number box searches

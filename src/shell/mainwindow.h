@@ -27,6 +27,7 @@ namespace urbix {
 class MainToolBar;
 class MapTools;
 class Messages;
+class ThematicMenu;
 
 // The main window "Form1": menu bar, toolbar "Toolbar1" and below it the map "Map1", which the
 // layout step keeps filling the rest of the client area. The window is a switchboard: it builds
@@ -66,6 +67,8 @@ public:
     mapkit::MapWidget *mapWidget() const { return mMapWidget; }
     // The map tools that the toolbar's clicks and the map's mouse presses go to.
     MapTools *mapTools() const { return mMapTools; }
+    // The zone maps, the reference switches and the legend behind the two menus.
+    ThematicMenu *thematic() const { return mThematic; }
     // The blocks found by the last Find click or block search.
     SelectedBlocks &selectedBlocks() { return mSelectedBlocks; }
     // The layer object of the regions row, kept for the map tips (in the map or not; null
@@ -108,6 +111,7 @@ private:
     QWidget *mMap = nullptr;
     mapkit::MapWidget *mMapWidget = nullptr;  // mMap as the map control
     MapTools *mMapTools = nullptr;
+    ThematicMenu *mThematic = nullptr;
     SelectedBlocks mSelectedBlocks;
     KeptLayer mRegionsLayer;
     MapTip mRegionTip;
