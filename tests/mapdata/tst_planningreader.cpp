@@ -193,6 +193,7 @@ private slots:
     void randomFlips_data();
     void randomFlips();
     void sameRowsAsInProcess();
+    void workerKeepsNothingOpen();
     void workerKilledFromOutside();
     void workerFaults_data();
     void workerFaults();
@@ -385,6 +386,30 @@ void TestPlanningReader::sameRowsAsInProcess()
     const PlanningRowResult far = queryFirstRow(dir.path(), kDate);
     QCOMPARE(far.failure().reason(), near.failure().reason());
     QCOMPARE(far.errorString(), near.errorString());
+}
+
+// The worker opens the file for each request and closes it before the reply, whatever the outcome.
+void TestPlanningReader::workerKeepsNothingOpen()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("urbixdb.mdb")), mJet3));
+    auto openFiles = [](long long pid) {
+        QStringList targets;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
+            targets << QFile::symLinkTarget(fds.filePath(fd));
+        return targets;
+    };
+    for (const QString &statement : {kBlock, kMissingBlock, kDate, QStringLiteral("select * from nosuch"), QStringLiteral("garbage")})
+        queryFirstRow(dir.path(), statement);
+    const long long pid = planningReaderProcessId();
+    QVERIFY(pid > 0);
+    const QStringList open = openFiles(pid);
+    QVERIFY(!open.isEmpty());
+    for (const QString &target : open)
+        QVERIFY2(!target.endsWith(QStringLiteral(".mdb")), qPrintable(target));
+    // Its descriptors: the three standard ones and the channel.
+    QCOMPARE(open.size(), 4);
 }
 
 // A worker killed between two reads is replaced: the second read works and the file is not blamed.

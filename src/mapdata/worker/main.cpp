@@ -106,6 +106,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "urbix-dbworker: the planning database reader of urbix; it is started by the program.\n");
         return 2;
     }
+    // Nothing but the standard descriptors and the channel: whatever else the program had open and
+    // did not mark close-on-exec is none of the worker's.
+    if (::close_range(kChannel + 1, ~0u, 0) != 0) {
+        for (int fd = kChannel + 1; fd < 1024; ++fd)
+            ::close(fd);
+    }
     // Never outlive the program: a worker looping in the library would otherwise run on.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() == 1)
