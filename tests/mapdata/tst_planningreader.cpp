@@ -444,16 +444,26 @@ void TestPlanningReader::workerFaults()
     QFETCH(QString, request);
     PlanningReaderSettings settings;
     settings.workerPath = kTestWorker;
-    settings.timeLimitMs = 400;
     settings.memoryLimitMiB = 256;
     setPlanningReaderSettings(settings);
     QVERIFY(goodReadWorks());
     const long long before = planningReaderProcessId();
+    // Only the hang waits for the time limit, so only it gets a short one.
+    const bool hang = request.endsWith(QLatin1String("sleep"));
+    if (hang) {
+        settings.timeLimitMs = 500;
+        setPlanningReaderSettings(settings);
+        QVERIFY(goodReadWorks());
+    }
     const PlanningRowResult result = readThroughWorker(mGood, request);
     QVERIFY(!result.isValid());
     QCOMPARE(result.failure().reason(), Reason::FileDamaged);
     QVERIFY(result.errorString().endsWith(readerStoppedReason()));
     QCOMPARE(planningReaderProcessId(), 0);
+    if (hang) {
+        settings.timeLimitMs = PlanningReaderSettings().timeLimitMs;
+        setPlanningReaderSettings(settings);
+    }
     QVERIFY(goodReadWorks());
     QVERIFY(planningReaderProcessId() != before);
 }
