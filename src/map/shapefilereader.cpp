@@ -213,10 +213,12 @@ void addNull(Column &column)
     }
 }
 
-// Reads records [first, last) of layer into part. Shapefile FIDs are record numbers from 0; a
-// record the reader skips (damaged) is kept as one without geometry, so that record numbers
-// stay those of the file.
-void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, const QString &encoding)
+// Reads records [first, last) of layer into part; the file holds count records. Shapefile FIDs
+// are record numbers from 0; a record the reader skips (damaged, or marked deleted in the .dbf)
+// is kept as one without geometry, so that record numbers stay those of the file, also where
+// skipped records end a range or the file.
+void readRange(OGRLayer *layer, GIntBig first, GIntBig last, GIntBig count, StorePart &part,
+               const QString &encoding)
 {
     TextDecoder decoder(encoding);
     Builder builder{part};
@@ -228,6 +230,13 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, co
         layer->ResetReading();
     }
     GIntBig next = first;
+    auto skipTo = [&](GIntBig fid) {
+        for (; next < fid; ++next) {
+            builder.endFeature();
+            for (Column &c : part.columns)
+                addNull(c);
+        }
+    };
     while (next < last) {
         std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
         if (!f)
@@ -235,17 +244,14 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, co
         const GIntBig fid = f->GetFID();
         if (fid >= last)
             break;
-        for (; next < fid; ++next) {
-            builder.endFeature();
-            for (Column &c : part.columns)
-                addNull(c);
-        }
+        skipTo(fid);
         builder.geometry(f->GetGeometryRef());
         builder.endFeature();
         for (size_t i = 0; i < part.columns.size(); ++i)
             addValue(part.columns[i], indexes[i], f.get(), int(i), decoder);
         ++next;
     }
+    skipTo(std::min(last, count));
 }
 
 } // namespace
@@ -282,9 +288,10 @@ ShapefileRead readShapefile(const QString &path)
             }
             GDALClose(probe);
         }
-        if (encoding.isEmpty())
-            encoding = QStringLiteral("CP1253");
     }
+    // A page that is unknown, or not one byte per character (a .cpg "UTF-16"), cannot be the
+    // DBF's: read such a file as one that declares nothing.
+    encoding = readableEncoding(encoding);
     GDALDataset *ds = openShapefile(openPath, QString(), true);
     if (!ds) {
         result.error = quiet.last().isEmpty() ? QStringLiteral("cannot open %1").arg(path) : quiet.last();
@@ -338,7 +345,7 @@ ShapefileRead readShapefile(const QString &path)
     auto readChunk = [&](int k, OGRLayer *from) {
         const GIntBig first = expected * k / chunks;
         const GIntBig last = k == chunks - 1 ? std::numeric_limits<GIntBig>::max() : expected * (k + 1) / chunks;
-        readRange(from, first, last, parts[size_t(k)], encoding);
+        readRange(from, first, last, expected, parts[size_t(k)], encoding);
     };
     if (chunks == 1) {
         readChunk(0, layer);
@@ -365,7 +372,7 @@ ShapefileRead readShapefile(const QString &path)
             // Could not open the file again: read it whole on this thread instead.
             parts.assign(1, StorePart());
             parts[0].columns = fields;
-            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), parts[0], encoding);
+            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), expected, parts[0], encoding);
         }
     }
     GDALClose(ds);

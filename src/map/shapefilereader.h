@@ -20,8 +20,10 @@ struct ShapefileRead
 };
 
 // Reads every feature and attribute of the shapefile at path. The DBF code page is taken from
-// the .cpg file or the DBF header; when the file declares none, or the system ANSI page (LDID
-// 0x57, Windows-1253 on the systems such plans come from), the texts are read as Windows-1253.
+// the .cpg file or the DBF header; when the file declares none, the system ANSI page (LDID
+// 0x57, Windows-1253 on the systems such plans come from), or a page that is unknown or not one
+// byte per character, the texts are read as Windows-1253. Records marked deleted in the .dbf
+// are kept, without geometry or values, so that record numbers stay those of the file.
 ShapefileRead readShapefile(const QString &path);
 
 // The records of the shapefile at path (re-read with encoding) that pass the OGR attribute filter
