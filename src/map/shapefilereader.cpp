@@ -2,6 +2,7 @@
 #include "map/shapefilereader.h"
 
 #include "map/codepage.h"
+#include "map/shapefiledirect.h"
 #include "map/shapefilefiles.h"
 #include "map/storejoin.h"
 
@@ -256,7 +257,7 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, GIntBig count, Stor
 
 } // namespace
 
-ShapefileRead readShapefile(const QString &path)
+ShapefileRead readShapefile(const QString &path, ShapefileReading how)
 {
     ensureGdal();
     ShapefileRead result;
@@ -292,6 +293,16 @@ ShapefileRead readShapefile(const QString &path)
     // A page that is unknown, or not one byte per character (a .cpg "UTF-16"), cannot be the
     // DBF's: read such a file as one that declares nothing.
     encoding = readableEncoding(encoding);
+    if (how == ShapefileReading::Any) {
+        // A plain, well-formed file is read directly: GDAL makes an object of every feature
+        // and every geometry, which costs several times the reading itself.
+        auto direct = std::make_shared<FeatureStore>();
+        if (readShapefileDirect(openPath, encoding, *direct)) {
+            direct->buildIndex();
+            result.store = std::move(direct);
+            return result;
+        }
+    }
     GDALDataset *ds = openShapefile(openPath, QString(), true);
     if (!ds) {
         result.error = quiet.last().isEmpty() ? QStringLiteral("cannot open %1").arg(path) : quiet.last();
