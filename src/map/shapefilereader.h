@@ -17,6 +17,8 @@ struct ShapefileRead
 {
     std::shared_ptr<FeatureStore> store;    // null when the file could not be read
     QString error;
+    int announced = 0;      // records the .shx announces
+    int damaged = 0;        // of those, records not read whole (see MapLayer::damagedRecords())
 };
 
 // How a shapefile is read: directly when it is plain and well formed, through GDAL otherwise

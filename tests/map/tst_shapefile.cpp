@@ -381,6 +381,7 @@ void TestShapefile::deletedRecords()
     MapLayer layer;
     QVERIFY(layer.setFile(path));
     QCOMPARE(layer.recordCount(), count);
+    QCOMPARE(layer.damagedRecords(), 0);   // a deleted record is no damage
     auto store = layer.store();
     int i = 0;
     for (Recordset rs = layer.records(); !rs.eof(); rs.moveNext(), ++i) {
