@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing urbix need, when they are missing.
-# Usage: scripts/deps.sh build|run|test
+# Usage: scripts/deps.sh build|run|test|package
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin zlib1g-dev
             mdbtools mdbtools-dev libboost-dev fonts-liberation fonts-dejavu-core qt6-l10n-tools)
 run_pkgs=(xvfb xauth imagemagick xdotool)
-test_pkgs=(xvfb xauth poppler-utils unrtf)
+test_pkgs=(xvfb xauth poppler-utils unrtf dpkg-dev)
+package_pkgs=(dpkg-dev)
 
 case "${1:-build}" in
   build) want=("${build_pkgs[@]}") ;;
   run)   want=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
   test)  want=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
-  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+  package) want=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|test|package" >&2; exit 2 ;;
 esac
 
 missing=()
