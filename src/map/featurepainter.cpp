@@ -76,8 +76,7 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
         return;
     }
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
-    mP.setBrush(look.fill);
-    mP.setPen(look.outline);
+    use(look.outline, look.fill);
     if (p1 - p0 == 1) {
         ring(p0);
         mP.drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);
@@ -93,10 +92,22 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
     mP.drawPath(path);
 }
 
+void FeaturePainter::use(const QPen &pen, const QBrush &brush)
+{
+    if (!mPen || (mPen != &pen && !(*mPen == pen))) {
+        mP.setPen(pen);
+        mPen = &pen;
+    }
+    if (!mBrush || (mBrush != &brush && !(*mBrush == brush))) {
+        mP.setBrush(brush);
+        mBrush = &brush;
+    }
+}
+
 void FeaturePainter::line(uint32_t r, const Look &look)
 {
-    mP.setPen(look.line);
-    mP.setBrush(Qt::NoBrush);
+    static const QBrush none(Qt::NoBrush);
+    use(look.line, none);
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         ring(part);
         if (tPoints.size() == 1)
@@ -108,6 +119,8 @@ void FeaturePainter::line(uint32_t r, const Look &look)
 
 void FeaturePainter::point(uint32_t r, const Look &look)
 {
+    mPen = nullptr;     // markers set the painter themselves
+    mBrush = nullptr;
     const double d = look.markerSize * mT.ratio;
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         for (uint32_t v = mS.partVertices[part]; v < mS.partVertices[part + 1]; ++v) {

@@ -51,11 +51,16 @@ private:
     QPointF interiorPoint(uint32_t r) const;
 
     void ring(uint32_t part);
+    // Sets the painter's pen and brush unless they are already these: changing the pen costs
+    // about as much as drawing a small polygon.
+    void use(const QPen &pen, const QBrush &brush);
 
     QPainter &mP;
     const FeatureStore &mS;
     const ViewTransform &mT;
     bool mTinyFill = false;
+    const QPen *mPen = nullptr;       // what the painter has, as last set through use()
+    const QBrush *mBrush = nullptr;
 };
 
 } // namespace mapkit

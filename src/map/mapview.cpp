@@ -48,6 +48,16 @@ void MapView::setSize(const QSize &size)
         mExtent = fitted(mRequested, mSize);
 }
 
+QSize MapView::deviceSize() const
+{
+    return {std::max(1, int(std::lround(mSize.width() * mRatio))), std::max(1, int(std::lround(mSize.height() * mRatio)))};
+}
+
+int MapView::dotsPerMeter() const
+{
+    return int(std::lround(mDpi * mRatio / 0.0254));
+}
+
 void MapView::setDevicePixelRatio(double ratio)
 {
     mRatio = std::isfinite(ratio) && ratio >= 1.0 ? std::min(ratio, 8.0) : 1.0;
@@ -113,18 +123,16 @@ const QImage &MapView::draw()
         pass.keys.push_back(layerKeyOf(*mLayers.item(i)));
 
     // Drawn in device pixels; the ratio is set on the finished picture only (a painter on an
-    // image with a ratio would scale everything drawn on it).
-    const QSize device(std::max(1, int(std::lround(mSize.width() * mRatio))), std::max(1, int(std::lround(mSize.height() * mRatio))));
-    QImage canvas(device, QImage::Format_ARGB32_Premultiplied);
-    const int dpm = int(std::lround(mDpi * mRatio / 0.0254));
-    canvas.setDotsPerMeterX(dpm);
-    canvas.setDotsPerMeterY(dpm);
-    canvas.fill(mBackColor);
+    // image with a ratio would scale everything drawn on it). The bottom run of layers makes
+    // the picture; only without one is it made here.
+    const QSize device = deviceSize();
+    QImage canvas;
     pass.canvas = &canvas;
     mCache->checkView(device, mExtent, mBackColor);
     mCache->beginDraw();
     if (upp > 0)
         drawLayers(pass);
+    pass.makeCanvas();
     mCache->endDraw();
     mPicture = canvas;
     mPicture.setDevicePixelRatio(mRatio);
@@ -158,6 +166,7 @@ void MapView::drawShape(const Recordset &records, const Symbol &symbol)
             paintRecords(*mPass->painter, *records.store(), records.records(), symbol, mPass->t);
             mPass->painter->restore();
         } else {
+            mPass->makeCanvas();
             QPainter p(mPass->canvas);
             p.setRenderHint(QPainter::Antialiasing);
             paintRecords(p, *records.store(), records.records(), symbol, mPass->t);
@@ -189,15 +198,18 @@ void MapView::drawOverlay(const OverlayPaint &paint)
             paint(*mPass->painter, mPass->target, mPass->t.unit);
             mPass->painter->restore();
         } else {
+            // The picture being made is in device pixels: a screen pixel is mRatio of them.
+            mPass->makeCanvas();
             QPainter p(mPass->canvas);
-            paint(p, QRectF(QPointF(0, 0), QSizeF(mPass->canvas->size())), 1.0);
+            paint(p, QRectF(QPointF(0, 0), QSizeF(mPass->canvas->size())), mRatio);
         }
         return;
     }
     if (mPicture.isNull())
         return;
+    // The finished picture carries its ratio: its painter works in screen pixels.
     QPainter p(&mPicture);
-    paint(p, QRectF(QPointF(0, 0), QSizeF(mPicture.size())), 1.0);
+    paint(p, QRectF(QPointF(0, 0), mPicture.deviceIndependentSize()), 1.0);
 }
 
 void MapView::render(QPainter *painter, const QRectF &target, const Rectangle &extent)
