@@ -62,17 +62,28 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
     const FeatureStore::Box &b = mS.boxes[r];
     const double w = (b.maxX - b.minX) * mT.scale;
     const double h = (b.maxY - b.minY) * mT.scale;
-    if (w < 2.0 * mT.unit && h < 2.0 * mT.unit) {
+    const double tiny = mT.tiny > 0 ? mT.tiny : 2.0 * mT.unit;
+    if (w < tiny && h < tiny) {
         // Smaller than about two pixels: its outline would cover it; a rectangle looks the same.
         const QPointF tl = mT.toPixel(b.minX, b.maxY);
         const QColor &c = (look.hasOutline && !mTinyFill) ? look.outlineColor : look.color;
+        const double dot = mT.tiny > 0 ? mT.tiny : mT.unit;
         if (look.hasOutline || look.fill.style() != Qt::NoBrush)
-            mP.fillRect(QRectF(tl.x(), tl.y(), std::max(w, mT.unit), std::max(h, mT.unit)), c);
+            mP.fillRect(QRectF(tl.x(), tl.y(), std::max(w, dot), std::max(h, dot)), c);
         return;
     }
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
     mP.setBrush(look.fill);
-    mP.setPen(look.outline);
+    if (mT.outline > 0 && look.hasOutline) {
+        if (mThinFor != &look) {
+            mThinPen = look.outline;
+            mThinPen.setWidthF(mT.outline);
+            mThinFor = &look;
+        }
+        mP.setPen(mThinPen);
+    } else {
+        mP.setPen(look.outline);
+    }
     if (p1 - p0 == 1) {
         ring(p0);
         mP.drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);

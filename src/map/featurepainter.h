@@ -56,6 +56,8 @@ private:
     const FeatureStore &mS;
     const ViewTransform &mT;
     bool mTinyFill = false;
+    QPen mThinPen;                   // the outline of mThinFor at the transform's outline width
+    const Look *mThinFor = nullptr;
 };
 
 } // namespace mapkit

@@ -3,6 +3,7 @@
 #include "map/mapwidget.h"
 #include "navigation/currentblock.h"
 #include "navigation/maptools.h"
+#include "printing/mapprintout.h"
 #include "report/reportwindows.h"
 #include "shell/mainmenu.h"
 #include "shell/maintoolbar.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
@@ -87,6 +89,15 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     tools.showBlockTerms = [this] { showBlockTerms(); };
     mMapTools = new MapTools(mMapWidget, std::move(tools), this);
     connect(mToolBar, &MainToolBar::buttonClicked, mMapTools, &MapTools::buttonClicked);
+
+    MapPrintContext printing;
+    printing.map = mMapWidget;
+    printing.messages = &mMessages;
+    printing.menuAction = [this](const QString &name) { return menuAction(name); };
+    printing.updateDate = [this] { return mToolBar->dateBox()->text(); };
+    auto *printout = new MapPrintout(std::move(printing), this);
+    connect(mMenuActions.value(QStringLiteral("PrintMap")), &QAction::triggered, printout,
+            &MapPrintout::printMap);
 
     client->installEventFilter(this);
     resize(twipsToPixels(kClientWidthTwips),

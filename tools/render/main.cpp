@@ -1,11 +1,12 @@
 // urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] [--label FIELD]
-//              --out FILE.png|FILE.pdf INPUT...
+//              [--print-colours bw|colour] [--page [--paper A4|A3]] --out FILE.png|FILE.pdf INPUT...
 //
 // Draws the given shapefiles, in the order given (the first at the bottom), with the map
 // component's default symbols, to a PNG or a PDF. A single folder as INPUT is stacked as the
 // viewer stacks its data folder: its thirteen layers with their colours, visibility and labels. With --repeat N it draws N times and prints the
 // median drawing time: how the map component is timed against other renderers as a whole process.
 #include "map/mapview.h"
+#include "printoptions.h"
 #include "mapdata/layerstack.h"
 #include "ui/messages.h"
 
@@ -91,6 +92,8 @@ int main(int argc, char **argv)
     const QCommandLineOption outOpt("out", "Output file, .png or .pdf.", "FILE");
     const QCommandLineOption labelOpt("label", "Draw the last input as labels of this field.", "FIELD");
     parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt});
+    const PrintOptions printOpts;
+    printOpts.addTo(parser);
     parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given; or one data folder, stacked as the viewer does.", "INPUT...");
     parser.process(app);
 
@@ -105,6 +108,8 @@ int main(int argc, char **argv)
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (out.isEmpty() || (suffix != QLatin1String("png") && suffix != QLatin1String("pdf")))
         return fail(QStringLiteral("--out FILE.png or FILE.pdf is needed"));
+    if (const QString e = printOpts.check(parser, suffix); !e.isEmpty())
+        return fail(e);
     const QStringList inputs = parser.positionalArguments();
     if (inputs.isEmpty())
         return fail(QStringLiteral("no input shapefile given"));
@@ -151,6 +156,7 @@ int main(int argc, char **argv)
         view.layers().add(std::move(layer));
         ++loaded;
     }
+    printOpts.applyColours(parser, view.layers());
     const double loadMs = loadTimer.nsecsElapsed() / 1e6;
     if (loaded == 0)
         return fail(QStringLiteral("nothing could be read"));
@@ -175,6 +181,10 @@ int main(int argc, char **argv)
         }
         if (!view.picture().save(out))
             return fail(QStringLiteral("cannot write %1").arg(out));
+    } else if (parser.isSet(printOpts.page)) {
+        const QString folder = stackFolder ? QFileInfo(inputs.first()).absoluteFilePath() : QString();
+        if (const QString e = printOpts.writePage(parser, view, out, folder, repeat, times); !e.isEmpty())
+            return fail(e);
     } else {
         for (int i = 0; i < repeat; ++i) {
             QPdfWriter pdf(out);
