@@ -3,8 +3,8 @@
 # Usage: scripts/deps.sh build|run|test
 set -euo pipefail
 
-build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin
-            mdbtools mdbtools-dev libboost-dev fonts-liberation fonts-dejavu-core)
+build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin zlib1g-dev
+            mdbtools mdbtools-dev libboost-dev fonts-liberation fonts-dejavu-core qt6-l10n-tools)
 run_pkgs=(xvfb xauth imagemagick xdotool)
 test_pkgs=(xvfb xauth poppler-utils unrtf)
 

@@ -1,7 +1,8 @@
 #include "app/datafolder.h"
 #include "app/fonts.h"
 #include "app/lifetime.h"
-#include "app/locale.h"
+#include "app/translation.h"
+#include "ui/locale.h"
 #include "shell/entryscreen.h"
 #include "shell/splashlogo.h"
 #include "ui/messages.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("urbix"));
     QApplication::setWindowIcon(QIcon(urbix::drawSplashLogo()));
     urbix::installGreekFonts();
+    urbix::installGreekTranslation();
     urbix::installProgramLocale();
 
     const QString dataFolder = urbix::applicationDataFolder();  // needs the application object

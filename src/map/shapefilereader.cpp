@@ -29,7 +29,9 @@ namespace {
 void ensureGdal()
 {
     static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
+    // Only shapefiles are ever opened: registering every driver would cost more than reading a
+    // small layer.
+    std::call_once(once, [] { RegisterOGRShape(); });
 }
 
 // Silences GDAL's console messages for the life of the object and keeps the last error text.

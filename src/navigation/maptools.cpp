@@ -49,13 +49,13 @@ void MapTools::view()
 {
     mMap->setMousePointer(mapkit::PointerBusy);
     const SelectedBlocks &selection = *mContext.selection;
-    // An identifier that is no number names no block: no report then, as without a block.
-    const std::optional<QString> id = selection.hasBlock()
-        ? blockIdText(selection.records()->field(QStringLiteral("otcn_id")))
-        : std::nullopt;
-    if (id) {
+    if (selection.hasBlock()) {
+        // The identifier as the report asks for it; one that is no number is handed on as it
+        // reads, and the report tells the user that such a block cannot be asked for.
+        const mapkit::Value otcnId = selection.records()->field(QStringLiteral("otcn_id"));
+        const QString id = blockIdText(otcnId).value_or(otcnId.toString());
         if (mContext.setCurrentBlockId)
-            mContext.setCurrentBlockId(*id);
+            mContext.setCurrentBlockId(id);
         if (mContext.showBlockTerms)
             mContext.showBlockTerms();
     }

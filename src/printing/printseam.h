@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QPrinter;
+#include <QPrinter>
 
 namespace urbix {
 

@@ -1,16 +1,73 @@
 #include "report/reportwindows.h"
 
+#include "mapdata/planningdb.h"
+#include "printing/printseam.h"
+#include "report/blockterms.h"
 #include "report/landusewindow.h"
 #include "report/termsdialog.h"
+#include "report/termsprint.h"
 #include "report/termspreview.h"
+#include "ui/messages.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 
 namespace urbix {
 
-ReportWindows::ReportWindows(const QString &dataFolder, Messages &messages)
-    : mPreview(new TermsPreview(dataFolder, messages))
-    , mDialog(new TermsDialog(dataFolder, messages))
-    , mLandUse(new LandUseWindow(dataFolder, messages))
+namespace {
+
+QString readFailureMessage(const PlanningFailure &failure, const QString &blockId)
 {
+    using R = PlanningFailure::Reason;
+    switch (failure.reason()) {
+    case R::InvalidIdentifier:
+        if (blockId.trimmed().isEmpty())
+            return QStringLiteral("Το Οικοδομικό Τετράγωνο δεν έχει κωδικό· οι όροι δόμησης "
+                                  "δεν μπορούν να αναζητηθούν.");
+        return QStringLiteral("Ο κωδικός «%1» του Οικοδομικού Τετραγώνου δεν είναι έγκυρος· "
+                              "οι όροι δόμησης δεν μπορούν να αναζητηθούν.")
+            .arg(blockId);
+    case R::NoRow:
+        return QStringLiteral("Δεν βρέθηκαν όροι δόμησης για το Οικοδομικό Τετράγωνο "
+                              "με κωδικό %1.")
+            .arg(blockId);
+    case R::FileMissing:
+        return QStringLiteral("Δεν βρέθηκε η βάση δεδομένων του σχεδίου (urbixdb.mdb) "
+                              "στον φάκελο του προγράμματος· οι όροι δόμησης δεν μπορούν "
+                              "να εμφανιστούν.");
+    default:
+        return QStringLiteral("Η βάση δεδομένων του σχεδίου (urbixdb.mdb) δεν μπορεί να "
+                              "διαβαστεί· οι όροι δόμησης δεν μπορούν να εμφανιστούν.");
+    }
+}
+
+void setCaptions(const QHash<QString, QLabel *> &labels, const QVector<TermCaption> &captions)
+{
+    for (const TermCaption &c : captions) {
+        if (QLabel *label = labels.value(c.label))
+            label->setText(c.caption);
+    }
+}
+
+// A cursor that goes back to what it was, however the block ends.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+ReportWindows::ReportWindows(const QString &dataFolder, Messages &messages)
+    : mDataFolder(dataFolder)
+    , mMessages(messages)
+    , mPreview(new TermsPreview(dataFolder, messages))
+    , mLandUse(nullptr)
+{
+    ensureDialog();
+    mLandUse = new LandUseWindow(dataFolder, messages);
 }
 
 ReportWindows::~ReportWindows()
@@ -48,6 +105,122 @@ void ReportWindows::unloadDialog()
 void ReportWindows::unloadLandUse()
 {
     delete mLandUse.data();
+}
+
+TermsDialog *ReportWindows::ensureDialog()
+{
+    if (!mDialog) {
+        mDialog = new TermsDialog(mDataFolder, mMessages);
+        QObject::connect(mDialog, &TermsDialog::landUseRequested, mDialog,
+                         [this] { showLandUse(); });
+        QObject::connect(mDialog, &TermsDialog::printRequested, mDialog,
+                         [this] { printReport(); });
+    }
+    return mDialog;
+}
+
+QString ReportWindows::fillReport(const PlanningRow &row)
+{
+    TermsDialog *dialog = ensureDialog();
+    const QVector<TermCaption> captions = blockTermCaptions(row);
+    setCaptions(dialog->valueLabels(), captions);
+    if (mPreview)
+        setCaptions(mPreview->valueLabels(), captions);
+
+    // Last, the land-use document and the button that opens it.
+    const LandUseDocument doc = landUseDocument(row, mDataFolder);
+    QString problem;
+    bool shown = false;
+    if (mLandUse) {
+        switch (doc.state) {
+        case LandUseDocument::State::None:
+        case LandUseDocument::State::Unsafe:
+            mLandUse->clear();
+            break;
+        case LandUseDocument::State::Missing:
+            mLandUse->clear();
+            problem = QStringLiteral("Δεν βρέθηκε το έγγραφο χρήσεων γης «%1» στον φάκελο "
+                                     "του προγράμματος.")
+                          .arg(doc.fileName);
+            break;
+        case LandUseDocument::State::Found:
+            shown = mLandUse->load(doc.path);
+            if (!shown)
+                problem = QStringLiteral("Το έγγραφο χρήσεων γης «%1» δεν μπορεί να διαβαστεί.")
+                              .arg(doc.fileName);
+            break;
+        }
+        if (!shown)
+            mLandUse->hide();
+    }
+    dialog->landUseButton()->setVisible(shown);
+    return problem;
+}
+
+bool ReportWindows::showBlockTerms(const QString &blockId)
+{
+    return report(blockId, true);
+}
+
+bool ReportWindows::fillBlockTerms(const QString &blockId)
+{
+    return report(blockId, false);
+}
+
+bool ReportWindows::report(const QString &blockId, bool show)
+{
+    PlanningRowResult result = [&] {
+        BusyCursor busy;
+        return queryFirstRow(mDataFolder, blockTermsStatement(blockId));
+    }();
+    if (!result.isValid()) {
+        // Nothing new to show: take the earlier block's terms off the screen.
+        if (mDialog)
+            mDialog->hide();
+        if (mLandUse)
+            mLandUse->hide();
+        mMessages.inform(readFailureMessage(result.failure(), blockId));
+        return false;
+    }
+    const QString problem = fillReport(result.value());
+    if (show)
+        mDialog->showReport();
+    if (!problem.isEmpty())
+        mMessages.inform(problem);
+    return true;
+}
+
+void ReportWindows::showLandUse()
+{
+    if (mLandUse)
+        mLandUse->showDocument();
+}
+
+void ReportWindows::printReport()
+{
+    if (!mPreview)
+        return;
+    QString error;
+    bool printed = false;
+    {
+        BusyCursor busy;
+        printed = printTermsPage(*mPreview, printSeam(), &error);
+    }
+    if (!printed) {
+        mMessages.inform(error);
+        return;
+    }
+    if (!mDialog || mDialog->landUseButton()->isHidden() || !mLandUse)
+        return;
+    if (!mMessages.ask(QStringLiteral("Θελετε να εκτυπωθεί και το ΠΔ των Χρήσεων Γης?"),
+                       QMessageBox::Yes))
+        return;
+    {
+        BusyCursor busy;
+        printed = printLandUseDocument(*mLandUse->document(), printSeam(), &error);
+    }
+    if (!printed)
+        mMessages.inform(error);
 }
 
 } // namespace urbix

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
+
+class QLabel;
+class QPushButton;
 
 namespace urbix {
 
 class Messages;
 
-// The terms dialog "Dialog": shows one block's building terms, never modal.
-// Fixed size, a close box but no minimise or maximise box, not on the taskbar.
+// The terms dialog "Dialog": shows one block's building terms in five sections, never modal.
+// Fixed size, a close box but no minimise or maximise box, not on the taskbar. OK hides it;
+// its close box discards it (the next report makes a new one).
 class TermsDialog : public QDialog
 {
     Q_OBJECT
@@ -19,9 +24,31 @@ public:
     QString dataFolder() const { return mDataFolder; }
     Messages &messages() const { return mMessages; }
 
+    // A value label by its field name; nullptr for an unknown name.
+    QLabel *valueLabel(const QString &name) const { return mValues.value(name); }
+    const QHash<QString, QLabel *> &valueLabels() const { return mValues; }
+
+    QPushButton *landUseButton() const { return mLandUse; }  // Command1
+    QPushButton *okButton() const { return mOk; }            // OKButton
+    QPushButton *printButton() const { return mPrint; }      // Command2
+
+    // Shows the dialog centred on the screen, or leaves it where it is when already shown.
+    void showReport();
+
+signals:
+    void landUseRequested();
+    void printRequested();
+
 private:
     QString mDataFolder;
     Messages &mMessages;
+    QHash<QString, QLabel *> mValues;
+    QPushButton *mLandUse = nullptr;
+    QPushButton *mOk = nullptr;
+    QPushButton *mPrint = nullptr;
 };
+
+// Places top-level window w in the centre of the screen it is on (or the primary screen).
+void centreOnScreen(QWidget *w);
 
 } // namespace urbix

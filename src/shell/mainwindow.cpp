@@ -134,6 +134,8 @@ void MainWindow::showAtStart()
 
 void MainWindow::showBlockTerms()
 {
+    if (mReports)
+        mReports->showBlockTerms(currentBlockId());
 }
 
 void MainWindow::exitProgram()

@@ -1,5 +1,9 @@
 #include "ui/messages.h"
 
+#include <QAbstractButton>
+
+#include <utility>
+
 namespace urbix {
 
 void Messages::inform(const QString &text)
@@ -20,6 +24,13 @@ QMessageBox *createMessageBox(const MessageRequest &request, QWidget *parent)
 {
     auto *box = new QMessageBox(QMessageBox::NoIcon, request.title, request.text, request.buttons,
                                 parent);
+    // The buttons say their Greek names themselves: Qt ships no Greek translation of its own.
+    const std::pair<QMessageBox::StandardButton, const char *> names[] = {
+        {QMessageBox::Yes, "Ναι"}, {QMessageBox::No, "Όχι"}, {QMessageBox::Ok, "OK"}};
+    for (const auto &[which, name] : names) {
+        if (QAbstractButton *button = box->button(which))
+            button->setText(QString::fromUtf8(name));
+    }
     box->setDefaultButton(request.defaultButton);
     // Plain text: messages may carry '<' or '&' taken from the data.
     box->setTextFormat(Qt::PlainText);

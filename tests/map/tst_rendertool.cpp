@@ -2,6 +2,8 @@
 #include "fixtures.h"
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -15,6 +17,8 @@ private slots:
     void outputs();
     void refusals_data();
     void refusals();
+    void json();
+    void fill();
 
 private:
     int run(const QStringList &args, QString *out = nullptr, QString *err = nullptr);
@@ -89,6 +93,10 @@ void TestRenderTool::refusals_data()
     QTest::newRow("bad size") << QStringList{"--size", "big", "--out", "x.png", "blocks.shp"} << "--size";
     QTest::newRow("bad extent") << QStringList{"--extent", "5,5,1,1", "--out", "x.png", "blocks.shp"} << "--extent";
     QTest::newRow("unreadable input") << QStringList{"--out", "x.png", "nosuch.shp"} << "nothing could be read";
+    QTest::newRow("bad fill") << QStringList{"--fill", "255,0", "--out", "x.png", "blocks.shp"} << "--fill";
+    QTest::newRow("fill out of range") << QStringList{"--fill", "0,256,0", "--out", "x.png", "blocks.shp"} << "--fill";
+    QTest::newRow("fill of two layers") << QStringList{"--fill", "1,2,3", "--out", "x.png", "blocks.shp", "roads.shp"}
+                                        << "lone shapefile";
 }
 
 void TestRenderTool::refusals()
@@ -103,6 +111,38 @@ void TestRenderTool::refusals()
     const int code = run(args, nullptr, &err);
     QCOMPARE(code, 2);
     QVERIFY2(err.contains(message), qPrintable(err));
+}
+
+// One line of JSON with the three times, in seconds; the PNG is still written.
+void TestRenderTool::json()
+{
+    const QString out = mDir.filePath("j.png");
+    QString text;
+    QCOMPARE(run({"--json", "--repeat", "3", "--size", "200x100", "--out", out, mDir.filePath("blocks.shp")}, &text), 0);
+    const QStringList lines = text.trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(lines.first().toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(lines.first()));
+    for (const char *key : {"load_s", "first_s", "warm_median_s"}) {
+        QVERIFY2(o.value(key).isDouble(), key);
+        QVERIFY(o.value(key).toDouble() > 0);
+        QVERIFY(o.value(key).toDouble() < 30);
+    }
+    QCOMPARE(o.value("draws").toInt(), 3);
+    QCOMPARE(QImage(out).size(), QSize(200, 100));
+}
+
+// --fill: the blocks in the colour given, outlined in black.
+void TestRenderTool::fill()
+{
+    const QString out = mDir.filePath("f.png");
+    QCOMPARE(run({"--fill", "10,200,30", "--size", "200x100", "--extent", "0,0,200,100", "--out", out,
+                  mDir.filePath("blocks.shp")}), 0);
+    const QImage img(out);
+    QCOMPARE(img.pixelColor(150, 50), QColor(10, 200, 30));     // inside the second block
+    QCOMPARE(img.pixelColor(50, 50), QColor(Qt::white));        // the first block's hole
+    QVERIFY(qGray(img.pixel(100, 50)) < 80);                     // the outline between them
 }
 
 QTEST_MAIN(TestRenderTool)

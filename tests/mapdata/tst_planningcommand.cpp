@@ -67,10 +67,16 @@ void TestPlanningCommand::printsFirstRow_data()
         << "select * from ottotal WHERE otcn_id = 812" << "el_GR.UTF-8" << 38
         << QStringList{"otcn_id\tlong\t812", "otno\ttext\t145", "face1\tdouble\t8,5", "face3\tnull",
                        "far1\tdouble\t0,8", "density_code\tinteger\t2", "lu_file\ttext\tlu812"};
-    QTest::newRow("block 9001, C")
-        << "select * from ottotal WHERE otcn_id = 9001" << "C.UTF-8" << 38
+    QTest::newRow("block 9001, English")
+        << "select * from ottotal WHERE otcn_id = 9001" << "en_US.UTF-8" << 38
         << QStringList{"face1\tdouble\t0.3", "area0\tdouble\t123456789012346000", "far1\tdouble\t0.00001",
                        "height1\tdouble\t-7.25", "lu_notes\tnull"};
+    // Where the system sets no locale, numbers and dates read as the viewer shows them: Greek.
+    QTest::newRow("block 9001, no locale")
+        << "select * from ottotal WHERE otcn_id = 9001" << "C.UTF-8" << 38
+        << QStringList{"face1\tdouble\t0,3", "far1\tdouble\t0,00001", "height1\tdouble\t-7,25"};
+    QTest::newRow("update date, no locale") << "select * from datadate" << "C" << 1
+                                            << QStringList{"Date\tdatetime\t15/6/2003"};
     QTest::newRow("region 300") << "select * from PERIOXES WHERE PER_ID = 300" << "el_GR.UTF-8" << 5
                                 << QStringList{"PER_ID\tlong\t300", "X1\tdouble\t470000,25", "Y2\tdouble\t4200640,625"};
     QTest::newRow("update date") << "select * from datadate" << "el_GR.UTF-8" << 1

@@ -1,5 +1,5 @@
 // The locale numbers and dates are shown in: the user's, or Greek when the system sets none.
-#include "app/locale.h"
+#include "ui/locale.h"
 
 #include <QtTest>
 

@@ -76,12 +76,13 @@ void TestMessages::box_data()
 {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<Button>("defaultButton");
+    QTest::addColumn<QStringList>("texts");  // the buttons' texts, sorted
 
-    QTest::newRow("information") << int(QMessageBox::Ok) << QMessageBox::Ok;
+    QTest::newRow("information") << int(QMessageBox::Ok) << QMessageBox::Ok << QStringList{"OK"};
     QTest::newRow("question, default Yes") << int(QMessageBox::Yes | QMessageBox::No)
-                                           << QMessageBox::Yes;
+                                           << QMessageBox::Yes << QStringList{"Ναι", "Όχι"};
     QTest::newRow("question, default No") << int(QMessageBox::Yes | QMessageBox::No)
-                                          << QMessageBox::No;
+                                          << QMessageBox::No << QStringList{"Ναι", "Όχι"};
 }
 
 // The real box shows exactly what the request says, without an icon.
@@ -89,6 +90,7 @@ void TestMessages::box()
 {
     QFETCH(int, buttons);
     QFETCH(Button, defaultButton);
+    QFETCH(QStringList, texts);
 
     const MessageRequest request{QStringLiteral("urbix"), QStringLiteral("<b>Δεν</b> & τέλος"),
                                  QMessageBox::StandardButtons(buttons), defaultButton};
@@ -99,6 +101,13 @@ void TestMessages::box()
     QCOMPARE(box->icon(), QMessageBox::NoIcon);
     QCOMPARE(box->standardButtons(), request.buttons);
     QCOMPARE(box->standardButton(box->defaultButton()), defaultButton);
+    // Greek names, whatever translations Qt has installed.
+    QStringList shown;
+    for (QAbstractButton *b : box->buttons())
+        shown.append(b->text());
+    shown.sort();
+    texts.sort();
+    QCOMPARE(shown, texts);
 }
 
 QTEST_MAIN(TestMessages)

@@ -4,10 +4,12 @@
 // row as the viewer reads it, one field a line:
 //     name<TAB>null
 //     name<TAB>type<TAB>text form
-// The text form follows the user's locale (LC_ALL / LC_NUMERIC / LANG). Backslash, tab, carriage
+// The text form follows the user's locale (LC_ALL / LC_NUMERIC / LANG), Greek where the system
+// sets none, as in the viewer. Backslash, tab, carriage
 // return and line feed inside a value are written as \\, \t, \r and \n so that every field stays on
 // one line. A failure is printed on stderr with exit status 1; wrong arguments give status 2.
 #include "mapdata/planningdb.h"
+#include "ui/locale.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -51,7 +53,7 @@ int main(int argc, char **argv)
         err << "urbix-db: " << result.errorString() << '\n';
         return 1;
     }
-    const QLocale locale = QLocale::system();
+    const QLocale locale = urbix::programLocale();
     QTextStream out(stdout);
     const urbix::PlanningRow &row = result.value();
     for (int i = 0; i < row.fieldCount(); ++i) {

@@ -1,11 +1,15 @@
 // urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] [--label FIELD]
-//              [--print-colours bw|colour] [--page [--paper A4|A3]] --out FILE.png|FILE.pdf INPUT...
+//              [--fill R,G,B] [--json] [--print-colours bw|colour] [--page [--paper A4|A3]]
+//              --out FILE.png|FILE.pdf INPUT...
 //
 // Draws the given shapefiles, in the order given (the first at the bottom), with the map
 // component's default symbols, to a PNG or a PDF. A single folder as INPUT is stacked as the
 // viewer stacks its data folder: its thirteen layers with their colours, visibility and labels. With --repeat N it draws N times and prints the
 // median drawing time: how the map component is timed against other renderers as a whole process.
+// --json prints those times as one line for other harnesses; --fill gives a lone shapefile the
+// look they draw it with (the fill given, a 1 px black outline).
 #include "map/mapview.h"
+#include "map/pngwriter.h"
 #include "printoptions.h"
 #include "mapdata/layerstack.h"
 #include "ui/messages.h"
@@ -72,6 +76,47 @@ bool parseExtent(const QString &text, Rectangle *extent)
     return true;
 }
 
+// --fill R,G,B: three numbers 0..255.
+bool parseFill(const QString &text, QColor *color)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 3)
+        return false;
+    int v[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok || v[i] < 0 || v[i] > 255)
+            return false;
+    }
+    *color = QColor(v[0], v[1], v[2]);
+    return true;
+}
+
+// The fill of --fill with a 1 px black outline, solid.
+void applyFill(MapLayer &layer, const QColor &color)
+{
+    Symbol s;
+    s.color = bgr(color.red(), color.green(), color.blue());
+    s.style = FillSolid;
+    s.outline = true;
+    s.outlineColor = 0;
+    s.size = 1;
+    layer.symbol() = s;
+}
+
+// Draw times as the other harnesses read them: seconds, drawing only (no file writing). The
+// warm figure is the median of the draws after the first, or the first when there is one.
+void printJson(double loadMs, const std::vector<double> &drawMs)
+{
+    std::vector<double> warm(drawMs.size() > 1 ? drawMs.begin() + 1 : drawMs.begin(), drawMs.end());
+    std::sort(warm.begin(), warm.end());
+    const double first = drawMs.empty() ? 0.0 : drawMs.front();
+    const double median = warm.empty() ? first : warm[warm.size() / 2];
+    std::printf("{\"load_s\": %.6f, \"first_s\": %.6f, \"warm_median_s\": %.6f, \"draws\": %zu}\n",
+                loadMs / 1000.0, first / 1000.0, median / 1000.0, drawMs.size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -91,7 +136,9 @@ int main(int argc, char **argv)
     const QCommandLineOption threadsOpt("threads", "Threads for drawing (default: all cores).", "N");
     const QCommandLineOption outOpt("out", "Output file, .png or .pdf.", "FILE");
     const QCommandLineOption labelOpt("label", "Draw the last input as labels of this field.", "FIELD");
-    parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt});
+    const QCommandLineOption fillOpt("fill", "Fill of a lone shapefile (outline black, 1 px).", "R,G,B");
+    const QCommandLineOption jsonOpt("json", "Print load_s, first_s and warm_median_s as one JSON line.");
+    parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt, fillOpt, jsonOpt});
     const PrintOptions printOpts;
     printOpts.addTo(parser);
     parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given; or one data folder, stacked as the viewer does.", "INPUT...");
@@ -113,6 +160,13 @@ int main(int argc, char **argv)
     const QStringList inputs = parser.positionalArguments();
     if (inputs.isEmpty())
         return fail(QStringLiteral("no input shapefile given"));
+    QColor fill;
+    if (parser.isSet(fillOpt)) {
+        if (!parseFill(parser.value(fillOpt), &fill))
+            return fail(QStringLiteral("--fill wants R,G,B, each 0 to 255"));
+        if (inputs.size() != 1 || QFileInfo(inputs.first()).isDir())
+            return fail(QStringLiteral("--fill is for a lone shapefile"));
+    }
 
     MapView view;
     view.setSize(size);
@@ -153,6 +207,8 @@ int main(int argc, char **argv)
             labels->setDrawBackground(false);
             layer->setRenderer(std::move(labels));
         }
+        if (fill.isValid())
+            applyFill(*layer, fill);
         view.layers().add(std::move(layer));
         ++loaded;
     }
@@ -179,8 +235,9 @@ int main(int argc, char **argv)
             view.draw();
             times.push_back(t.nsecsElapsed() / 1e6);
         }
-        if (!view.picture().save(out))
-            return fail(QStringLiteral("cannot write %1").arg(out));
+        const Status written = writePng(view.picture(), out, view.threadCount());
+        if (!written)
+            return fail(written.errorString());
     } else if (parser.isSet(printOpts.page)) {
         const QString folder = stackFolder ? QFileInfo(inputs.first()).absoluteFilePath() : QString();
         if (const QString e = printOpts.writePage(parser, view, out, folder, repeat, times); !e.isEmpty())
@@ -199,6 +256,10 @@ int main(int argc, char **argv)
             painter.end();
             times.push_back(t.nsecsElapsed() / 1e6);
         }
+    }
+    if (parser.isSet(jsonOpt)) {
+        printJson(loadMs, times);
+        return 0;
     }
     std::sort(times.begin(), times.end());
     std::printf("load %.1f ms\n", loadMs);

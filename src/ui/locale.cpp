@@ -1,4 +1,4 @@
-#include "app/locale.h"
+#include "ui/locale.h"
 
 namespace urbix {
 

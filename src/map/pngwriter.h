@@ -1,0 +1,16 @@
+#pragma once
+
+#include "map/status.h"
+
+#include <QImage>
+#include <QString>
+
+namespace mapkit {
+
+// Writes an opaque picture as a 24-bit PNG, quickly: each row filtered by its left neighbour,
+// compressed quickly in horizontal bands on up to `threads` threads (the bands
+// join into one stream, as any PNG reader expects). A picture with see-through pixels is
+// written by Qt's own writer, with its alpha channel. The file's resolution is the image's.
+Status writePng(const QImage &image, const QString &path, int threads = 1);
+
+} // namespace mapkit
