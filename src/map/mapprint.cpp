@@ -33,8 +33,14 @@ Status printPage(MapView &view, const QString &docName, const QString &outputFil
     }
     printer.setDocName(docName);
     printer.setCreator(QStringLiteral("mapkit"));
-    if (pageSize.isValid())
+    if (pageSize.isValid()) {
         printer.setPageSize(pageSize);
+    } else if (outputFile.isEmpty()) {
+        // A new QPrinter starts on A4 whatever paper the printer is set up for: take the printer's.
+        const QPageSize own = QPrinterInfo::defaultPrinter().defaultPageSize();
+        if (own.isValid())
+            printer.setPageSize(own);
+    }
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
                            QPageLayout::Millimeter);
