@@ -29,6 +29,10 @@ function(urbix_add_qtest name)
   target_compile_definitions(${name} PRIVATE
     URBIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     URBIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  # A test that reads the planning database needs the reader process beside it.
+  if(TARGET urbix-dbworker)
+    add_dependencies(${name} urbix-dbworker)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}

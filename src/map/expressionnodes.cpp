@@ -1,8 +1,10 @@
 #include "map/expressionnodes.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
 #include <functional>
 
 namespace mapkit::expr {
@@ -101,6 +103,21 @@ struct FieldPair : ExprNode
     }
 };
 
+// A number written in the C form: an optional sign, digits with an optional decimal point (or a
+// point and digits), an optional exponent; nothing before or after it.
+double cNumber(const QString &text, bool *ok)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    *ok = false;
+    if (!form.match(text).hasMatch())
+        return 0.0;
+    const double v = QLocale::c().toDouble(text, ok);
+    if (*ok && !std::isfinite(v))
+        *ok = false;
+    return v;
+}
+
 QString flip(const QString &op)
 {
     if (op == QLatin1String("<")) return QStringLiteral(">");
@@ -159,7 +176,14 @@ double NodeFactory::numberOf(const Operand &lit, const Column &c)
             fail(QStringLiteral("'%1' is not a date").arg(lit.text));
         return double(d.toJulianDay());
     }
-    return std::atof(lit.text.toUtf8().constData());
+    // The whole text must be a number in the C form, as OGR reads it: no locale, no prefix of a
+    // text read as its number ('12 ' is not 12, 'abc' is not 0), so a typed text finds only the
+    // number it spells.
+    bool ok = false;
+    const double v = cNumber(lit.text, &ok);
+    if (!ok)
+        fail(QStringLiteral("type mismatch: '%1' is no number and %2 is a number field").arg(lit.text, c.name));
+    return v;
 }
 
 std::unique_ptr<ExprNode> NodeFactory::textTable(const Column &c, const std::function<bool(const QString &)> &test)

@@ -37,8 +37,9 @@ struct Operand
 };
 
 // Makes the nodes of a condition over one layer's columns, with OGR's typing rules: a number
-// compared with a text field is an error, a text compared with a number field is read as a
-// number. Conditions on text fields are decided once per distinct text. Throws ParseError.
+// compared with a text field is an error; a text compared with a number field stands for the
+// number it spells whole in the C form ('12', '-1.5', '1e3'), and any other text ('12 ', 'abc',
+// '7,5') is an error too. Conditions on text fields are decided once per distinct text. Throws ParseError.
 class NodeFactory
 {
 public:

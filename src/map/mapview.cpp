@@ -172,6 +172,29 @@ void MapView::drawShape(const Recordset &records, const Symbol &symbol)
     paintRecords(p, *records.store(), records.records(), symbol, t);
 }
 
+void MapView::drawOverlay(const OverlayPaint &paint)
+{
+    if (!paint)
+        return;
+    if (mPass) {
+        mPass->ensureUpTo(mPass->reported);
+        if (mPass->painter) {
+            mPass->painter->save();
+            mPass->painter->setClipRect(mPass->target, Qt::IntersectClip);
+            paint(*mPass->painter, mPass->target, mPass->t.unit);
+            mPass->painter->restore();
+        } else {
+            QPainter p(mPass->canvas);
+            paint(p, QRectF(QPointF(0, 0), QSizeF(mPass->canvas->size())), 1.0);
+        }
+        return;
+    }
+    if (mPicture.isNull())
+        return;
+    QPainter p(&mPicture);
+    paint(p, QRectF(QPointF(0, 0), QSizeF(mPicture.size())), 1.0);
+}
+
 void MapView::render(QPainter *painter, const QRectF &target, const Rectangle &extent)
 {
     if (!painter || mPass || target.isEmpty() || extent.isNull())

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 
 #include <functional>
@@ -69,6 +70,14 @@ public:
     // Draws the records' features with symbol: into the picture being drawn when called from
     // the after-layer-draw hook, otherwise onto the current picture (until the next draw).
     void drawShape(const Recordset &records, const Symbol &symbol);
+
+    // Paints over what is drawn so far with paint(painter, area, unit): area is where the map
+    // lies on the painter, unit the size there of one screen pixel (1 on screen, more on a
+    // printer page). Like drawShape(): from the after-layer-draw hook into the picture being
+    // drawn (screen or print), over that layer and under the next; otherwise onto the current
+    // picture. For what belongs to the view rather than to the map, such as a legend.
+    using OverlayPaint = std::function<void(QPainter &painter, const QRectF &area, double unit)>;
+    void drawOverlay(const OverlayPaint &paint);
 
     // The one draw function behind screen, print and PDF: draws extent (fitted to target's
     // aspect) into target of painter, single-threaded, calling the hook after each layer.

@@ -1,10 +1,12 @@
 #include "map/mapwidget.h"
 
 #include "map/cursors.h"
+#include "map/viewsteps.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace mapkit {
 
@@ -129,14 +131,8 @@ void MapWidget::paintEvent(QPaintEvent *)
         return;
     }
     p.drawImage(0, 0, pic);
-    if (mDrag == Drag::Rectangle) {
-        const QRect band = QRect(mDragStart, mDragNow).normalized();
-        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setPen(QPen(Qt::white, 1, Qt::DashLine));
-        p.drawRect(band);
-    }
+    if (mDrag == Drag::Rectangle)
+        drawRubberBand(p, QRect(mDragStart, mDragNow).normalized());
 }
 
 void MapWidget::resizeEvent(QResizeEvent *)
@@ -152,6 +148,7 @@ void MapWidget::mousePressEvent(QMouseEvent *event)
     if (mDrag != Drag::None)
         return;
     mPressed = true;
+    mDragButton = event->button();
     mDragStart = event->position().toPoint();
     const double tpp = twipsPerPixel();
     emit mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
@@ -171,6 +168,9 @@ void MapWidget::mouseMoveEvent(QMouseEvent *event)
 
 void MapWidget::mouseReleaseEvent(QMouseEvent *event)
 {
+    // Another button let go during a drag does not end it.
+    if (mDrag != Drag::None && event->button() != mDragButton)
+        return;
     mPressed = false;
     if (mDrag != Drag::None) {
         mDragNow = event->position().toPoint();
@@ -180,35 +180,104 @@ void MapWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void MapWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && mDrag != Drag::None) {
-        finishDrag();
+    if (mDrag != Drag::None) {
+        if (event->key() == Qt::Key_Escape)
+            cancelDrag();
+        return;   // the drag owns the map until it ends
+    }
+    const Rectangle view = mView.extent();
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:   // the + key without Shift
+        showSoon(zoomedAbout(view, view.center(), kZoomStep));
         return;
+    case Qt::Key_Minus:
+        showSoon(zoomedAbout(view, view.center(), 1.0 / kZoomStep));
+        return;
+    case Qt::Key_Left:
+        showSoon(pannedBy(view, -kPanStep, 0));
+        return;
+    case Qt::Key_Right:
+        showSoon(pannedBy(view, kPanStep, 0));
+        return;
+    case Qt::Key_Up:
+        showSoon(pannedBy(view, 0, kPanStep));
+        return;
+    case Qt::Key_Down:
+        showSoon(pannedBy(view, 0, -kPanStep));
+        return;
+    default:
+        break;
     }
     QWidget::keyPressEvent(event);
 }
 
+void MapWidget::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (mDrag != Drag::None || delta == 0 || mView.extent().isNull()) {
+        event->ignore();
+        return;
+    }
+    const Point under = mView.toMap(event->position());
+    showSoon(zoomedAbout(mView.extent(), under, wheelZoomFactor(delta)));
+    event->accept();
+}
+
+void MapWidget::showSoon(const Rectangle &view)
+{
+    if (view.isNull())
+        return;
+    mView.setSize(size());
+    mView.setExtent(view);
+    mNeedsDraw = true;
+    update();
+}
+
 void MapWidget::hideEvent(QHideEvent *event)
 {
-    // The release will not come to a hidden widget: end the drag now.
+    // The release will not come to a hidden widget: the drag is given up.
     mPressed = false;
     if (mDrag != Drag::None)
-        finishDrag();
+        cancelDrag();
     QWidget::hideEvent(event);
 }
 
 void MapWidget::changeEvent(QEvent *event)
 {
+    // A window that lost the focus in the middle of a drag (another window came up, the user
+    // switched away) did not see its end: the drag is given up.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && mDrag != Drag::None) {
         mPressed = false;
-        finishDrag();
+        cancelDrag();
     }
     QWidget::changeEvent(event);
+}
+
+void MapWidget::cancelDrag()
+{
+    const Drag drag = mDrag;
+    mDrag = Drag::None;
+    mDragButton = Qt::NoButton;
+    update();   // the picture as it was, without the band or the offset
+    if (drag == Drag::Rectangle) {
+        auto done = std::move(mRectDone);
+        mRectDone = nullptr;
+        if (done)
+            done(Rectangle());
+    } else if (drag == Drag::Pan) {
+        auto done = std::move(mPanDone);
+        mPanDone = nullptr;
+        if (done)
+            done();
+    }
 }
 
 void MapWidget::finishDrag()
 {
     const Drag drag = mDrag;
     mDrag = Drag::None;
+    mDragButton = Qt::NoButton;
     if (drag == Drag::Rectangle) {
         const Point a = mView.toMap(mDragStart);
         const Point b = mView.toMap(mDragNow);

@@ -22,9 +22,15 @@ namespace mapkit {
 //     connect(map, &MapWidget::mouseDown, ..., [map](int, int, float, float) {
 //         map->trackRectangle([map](const Rectangle &r) { map->setExtent(r); });
 //     });
-// The widget and its layers must outlive the drag; a continuation is called exactly once (also
-// when the drag ends by Escape, or because the widget is hidden or its window deactivated: then
-// with the rectangle, or the move, so far).
+// The widget and its layers must outlive the drag; a continuation is called exactly once. Only
+// the release of the button that started the drag ends it. Escape, hiding the widget or
+// deactivating its window cancel the drag: the view stays as it was, and the continuation gets a
+// null rectangle (trackRectangle) or is called with the map unmoved (pan).
+//
+// Besides what its user connects, the widget zooms with the wheel about the point under the
+// pointer (a notch a factor of 1.25) and, while it has the focus, with + and - about its centre;
+// the arrow keys move the view by a tenth of it. None of these touches the pointer or the
+// mouse signals; they do nothing during a drag.
 class MapWidget : public QWidget
 {
     Q_OBJECT
@@ -94,6 +100,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -102,6 +109,9 @@ private:
 
     double twipsPerPixel() const;
     void finishDrag();
+    void cancelDrag();
+    // Shows view at the next paint, so that a burst of wheel steps costs one drawing.
+    void showSoon(const Rectangle &view);
 
     MapView mView;
     int mPointer = 0;
@@ -110,6 +120,7 @@ private:
     Drag mDrag = Drag::None;
     QPoint mDragStart;
     QPoint mDragNow;
+    Qt::MouseButton mDragButton = Qt::NoButton;
     std::function<void(const Rectangle &)> mRectDone;
     std::function<void()> mPanDone;
     PageText mPageText;

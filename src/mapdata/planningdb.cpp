@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +127,35 @@ std::size_t memoBindSize(const MdbHandle *mdb, const MdbTableDef *table)
     return needed;
 }
 
+// Whether the long-value chain of a Memo of the fetched row ends within as many rows as the file has
+// pages and never comes back to a row it has passed: the library follows it without either check.
+// An inline Memo, one on a single long-value row, and a chain that breaks off (the library then stops
+// too) all count as ending.
+bool memoChainEnds(MdbHandle *mdb, const MdbColumn *col, const PlanningFile &file)
+{
+    if (col->cur_value_len < 12)
+        return true;
+    const std::uint32_t header = rawValue<std::uint32_t>(mdb, col);
+    if (header & 0xFF000000u)
+        return true;   // inline, single row, or flags the library does not follow
+    std::uint32_t pgRow = 0;
+    if (col->cur_value_start >= 0 && col->cur_value_start + 8 <= mdb->fmt->pg_size)
+        std::memcpy(&pgRow, mdb->pg_buf + col->cur_value_start + 4, 4);
+    const qint64 pages = file.size / file.pageSize;
+    std::unordered_set<std::uint32_t> seen;
+    while (pgRow != 0) {
+        if (qint64(seen.size()) >= pages || !seen.insert(pgRow).second)
+            return false;
+        void *buf = nullptr;
+        int start = 0;
+        size_t len = 0;
+        if (mdb_find_pg_row(mdb, int(pgRow), &buf, &start, &len) != 0 || len < 4)
+            return true;
+        std::memcpy(&pgRow, static_cast<const char *>(buf) + start, 4);
+    }
+    return true;
+}
+
 std::optional<QString> withIdentifier(const char *prefix, const QString &id)
 {
     if (!isPlainDecimalNumber(id))
@@ -169,7 +199,7 @@ PlanningRowResult queryFirstRow(const QString &dataFolder, const std::optional<Q
     return queryFirstRow(dataFolder, *statement);
 }
 
-PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statement)
+PlanningRowResult queryFirstRowInProcess(const QString &dataFolder, const QString &statement)
 {
     const PlanningResult<PlanningFile> file = findPlanningFile(dataFolder);
     if (!file.isValid())
@@ -197,35 +227,44 @@ PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statem
                                QStringLiteral("\"%1\" failed%2").arg(statement, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     MdbTableDef *table = sql->cur_table;
+
+    // Memos are read after the fetch, not by it: their long-value chains are checked first (a chain
+    // that points back at itself would keep the library reading for ever), and each is then decoded
+    // whole, with room for its full length.
+    std::vector<bool> memo(table->num_cols, false);
+    for (guint i = 0; i < table->num_cols; ++i) {
+        auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+        if (col->col_type == MDB_MEMO && col->bind_ptr) {
+            memo[i] = true;
+            col->bind_ptr = nullptr;   // the buffer stays the query's, which frees it
+        }
+    }
     if (!mdb_fetch_row(table))
         return PlanningFailure(Reason::NoRow, QStringLiteral("\"%1\" gave no row").arg(statement));
 
-    // The library cuts every bound text at its bind size. Large bind buffers for every column would
-    // cost milliseconds on each read, so the row is fetched again, with room for its longest Memo,
-    // only when a Memo may not have fitted.
-    // Other columns keep the library's buffers: their texts (at most 255 characters) stay far below
-    // the default size whatever limit the library is told.
-    std::vector<std::vector<char>> memoBuffers;
-    memoBuffers.reserve(table->num_cols);
-    const std::size_t needed = memoBindSize(sql->mdb, table);
-    if (needed > sql->mdb->bind_size) {
+    std::vector<QString> memoTexts(table->num_cols);
+    const std::size_t needed = std::max(memoBindSize(sql->mdb, table), std::size_t(sql->mdb->bind_size));
+    for (guint i = 0; i < table->num_cols; ++i) {
+        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
+        if (!memo[i] || col->cur_value_len == 0)
+            continue;
+        if (!memoChainEnds(sql->mdb, col, file.value()))
+            return PlanningFailure(Reason::FileDamaged,
+                                   QStringLiteral("%1: the long-value chain of Memo %2 does not end").arg(file.value().path, QString::fromUtf8(col->name)));
         mdb_set_bind_size(sql->mdb, needed);
-        for (guint i = 0; i < table->num_cols; ++i) {
-            const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
-            if (col->col_type == MDB_MEMO && col->bind_ptr) {
-                memoBuffers.emplace_back(needed, '\0');
-                mdb_bind_column(table, int(i) + 1, memoBuffers.back().data(), nullptr);
-            }
-        }
-        mdb_rewind_table(table);
-        if (!mdb_fetch_row(table))
-            return PlanningFailure(Reason::NoRow, QStringLiteral("\"%1\" gave no row").arg(statement));
+        char *decoded = mdb_col_to_string(sql->mdb, sql->mdb->pg_buf, col->cur_value_start, MDB_MEMO, col->cur_value_len);
+        memoTexts[i] = decoded ? QString::fromUtf8(decoded) : QString();
+        g_free(decoded);
     }
 
     PlanningRow row;
     for (guint i = 0; i < table->num_cols; ++i) {
         const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
-        row.append(QString::fromUtf8(col->name), readColumn(sql->mdb, col));
+        if (memo[i])
+            row.append(QString::fromUtf8(col->name),
+                       col->cur_value_len == 0 ? PlanningValue() : PlanningValue::text(memoTexts[i], QStringLiteral("memo")));
+        else
+            row.append(QString::fromUtf8(col->name), readColumn(sql->mdb, col));
     }
     return row;
 }

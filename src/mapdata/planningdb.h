@@ -22,7 +22,8 @@ public:
         FileMissing,         // no urbixdb.mdb in the data folder
         FileUnreadable,      // not a regular file, or it cannot be opened for reading
         FileEmpty,           // 0 bytes
-        FileDamaged,         // not a Jet 3 or Jet 4 database, or cut short
+        FileDamaged,         // not a Jet 3 or Jet 4 database, cut short, damaged inside, or the
+                             // library stopped on it (crashed, looped, ran out of memory)
         StatementFailed,     // the table (or a column of the statement) is missing, or the library refused it
         NoRow,               // the statement gave no row
         MissingField,        // the row lacks a field the caller needs
@@ -89,9 +90,16 @@ bool isPlainDecimalNumber(const QString &text);
 
 // Runs one statement on urbixdb.mdb of dataFolder and returns its first row. The file is checked
 // before the library sees it (a regular file whose size is a non-zero multiple of the page size of a
-// known version). Jet 3 text is read as Windows-1253 whatever the file declares; Memos come back
-// whole, however long. Writes nothing on stdout.
+// known version, table definitions and usage maps that hold together, see planningcheck.h); the
+// library then runs in the worker process of planningreader.h, so that a file that makes it crash,
+// loop or run out of memory gives FileDamaged instead of ending the program. Jet 3 text is read as
+// Windows-1253 whatever the file declares; Memos come back whole, however long. Writes nothing on
+// stdout.
 PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statement);
+
+// The same read without the worker: the file checks and the library in this process. The worker
+// runs it; everything else goes through queryFirstRow.
+PlanningRowResult queryFirstRowInProcess(const QString &dataFolder, const QString &statement);
 
 // A statement built by one of the functions above, or InvalidIdentifier when it was refused.
 PlanningRowResult queryFirstRow(const QString &dataFolder, const std::optional<QString> &statement);

@@ -39,7 +39,8 @@ PlanningResult<PlanningFile> findPlanningFile(const QString &dataFolder)
 
     PlanningFile result;
     result.path = path;
-    switch (head.at(0x14)) {
+    const auto version = quint8(head.at(0x14));
+    switch (version) {
     case 0:
         result.pageSize = 2048;
         result.jet3 = true;
@@ -48,11 +49,12 @@ PlanningResult<PlanningFile> findPlanningFile(const QString &dataFolder)
         result.pageSize = 4096;
         break;
     default:
-        return failure(Reason::FileDamaged, path, QStringLiteral("unknown Jet version %1").arg(int(head.at(0x14))));
+        return failure(Reason::FileDamaged, path, QStringLiteral("unknown Jet version %1").arg(uint(version)));
     }
     // Page 2 holds the catalog, so a database has at least three pages.
     if (info.size() % result.pageSize != 0 || info.size() < 3 * result.pageSize)
         return failure(Reason::FileDamaged, path, QStringLiteral("the file is cut short (not whole pages)"));
+    result.size = info.size();
     return result;
 }
 

@@ -11,6 +11,7 @@ struct PlanningFile {
     QString path;         // absolute
     int pageSize = 0;     // 2048 (Jet 3) or 4096 (Jet 4)
     bool jet3 = false;
+    qint64 size = 0;      // bytes, a whole number of pages
 };
 
 // The database file of dataFolder, found without regard to the case of its name (a plan copied from

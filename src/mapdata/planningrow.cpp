@@ -2,6 +2,8 @@
 
 #include "mapdata/textform.h"
 
+#include <QDataStream>
+
 namespace urbix {
 
 PlanningValue PlanningValue::integer(std::int64_t value, QString columnType)
@@ -138,6 +140,93 @@ PlanningValue PlanningRow::value(const QString &field) const
 PlanningValue PlanningRow::valueAt(int index) const
 {
     return index >= 0 && index < mFields.size() ? mFields[index] : PlanningValue();
+}
+
+// One byte for the kind of value held, then the value in its own width, then the column type.
+QDataStream &operator<<(QDataStream &out, const PlanningValue &value)
+{
+    out << quint8(value.mValue.index());
+    if (const auto *i = std::get_if<std::int64_t>(&value.mValue))
+        out << qint64(*i);
+    else if (const auto *f = std::get_if<float>(&value.mValue))
+        out << *f;
+    else if (const auto *d = std::get_if<double>(&value.mValue))
+        out << *d;
+    else if (const auto *date = std::get_if<PlanningValue::Date>(&value.mValue))
+        out << date->days;
+    else if (const auto *s = std::get_if<QString>(&value.mValue))
+        out << *s;
+    return out << value.mColumnType;
+}
+
+QDataStream &operator>>(QDataStream &in, PlanningValue &value)
+{
+    quint8 kind = 0;
+    in >> kind;
+    value = PlanningValue();
+    switch (kind) {
+    case 0: break;
+    case 1: {
+        qint64 i = 0;
+        in >> i;
+        value.mValue = std::int64_t(i);
+        break;
+    }
+    case 2: {
+        float f = 0;
+        in >> f;
+        value.mValue = f;
+        break;
+    }
+    case 3: {
+        double d = 0;
+        in >> d;
+        value.mValue = d;
+        break;
+    }
+    case 4: {
+        double days = 0;
+        in >> days;
+        value.mValue = PlanningValue::Date{days};
+        break;
+    }
+    case 5: {
+        QString s;
+        in >> s;
+        value.mValue = std::move(s);
+        break;
+    }
+    default: in.setStatus(QDataStream::ReadCorruptData); return in;
+    }
+    return in >> value.mColumnType;
+}
+
+QDataStream &operator<<(QDataStream &out, const PlanningRow &row)
+{
+    out << qint32(row.fieldCount());
+    const QStringList names = row.fieldNames();
+    for (int i = 0; i < row.fieldCount(); ++i)
+        out << names.at(i) << row.valueAt(i);
+    return out;
+}
+
+QDataStream &operator>>(QDataStream &in, PlanningRow &row)
+{
+    row = PlanningRow();
+    qint32 count = 0;
+    in >> count;
+    // A Jet table has at most 255 columns; anything else is no row of ours.
+    if (count < 0 || count > 4096) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return in;
+    }
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString name;
+        PlanningValue value;
+        in >> name >> value;
+        row.append(name, value);
+    }
+    return in;
 }
 
 } // namespace urbix

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <variant>
 
+class QDataStream;
+
 namespace urbix {
 
 // A field value as read from the file, typed from its column.
@@ -41,6 +43,11 @@ public:
     // "datetime", "text", "memo", ...); empty for null.
     QString columnType() const { return mColumnType; }
 
+    // The value exactly as read (kind, bits, column type), for the database reader's worker process
+    // and back.
+    friend QDataStream &operator<<(QDataStream &out, const PlanningValue &value);
+    friend QDataStream &operator>>(QDataStream &in, PlanningValue &value);
+
 private:
     struct Date {
         double days;
@@ -70,5 +77,8 @@ private:
     QVector<QString> mNames;
     QVector<PlanningValue> mFields;
 };
+
+QDataStream &operator<<(QDataStream &out, const PlanningRow &row);
+QDataStream &operator>>(QDataStream &in, PlanningRow &row);
 
 } // namespace urbix

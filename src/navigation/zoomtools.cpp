@@ -24,10 +24,14 @@ void ZoomInTool::mouseDown(int, int, float, float)
 
 bool ZoomInTool::zoomTo(const mapkit::Rectangle &rect)
 {
+    // A null rectangle: the drag was cancelled.
+    if (rect.isNull())
+        return false;
     const mapkit::Rectangle r = rect.normalized();
     const double least = kMinDragPixels * mMap.view().mapUnitsPerPixel();
-    if (r.isNull() || !(r.width() > 0) || !(r.height() > 0) || r.width() < least
-        || r.height() < least)
+    // Under two pixels both ways the drag was a click, which says nothing of the area wanted.
+    // A drag along one axis gives the side it spans; the map fits the other to the window.
+    if (!(r.width() >= least) && !(r.height() >= least))
         return false;
     mMap.setExtent(r);
     return true;

@@ -16,9 +16,9 @@ public:
     // Starts the rubber band; the view changes when the button is released.
     void mouseDown(int button, int shift, float x, float y) override;
 
-    // Shows rect. A rectangle less than kMinDragPixels wide or high on the screen (a click, a
-    // click whose pointer slipped, a drag along one axis) leaves the view as it is: it says
-    // nothing about the area wanted. Returns whether the view changed.
+    // Shows rect, fitted to the window. A rectangle less than kMinDragPixels both wide and high
+    // on the screen (a click, or a click whose pointer slipped) and a null rectangle (a drag
+    // given up) leave the view as it is. Returns whether the view changed.
     bool zoomTo(const mapkit::Rectangle &rect);
 
     static constexpr double kMinDragPixels = 2.0;

@@ -74,8 +74,7 @@ void LandUseWindow::showDocument()
 {
     show();
     centreOnScreen(this);
-    raise();
-    activateWindow();
+    bringToFront(this);
 }
 
 bool LandUseWindow::event(QEvent *event)

@@ -31,6 +31,14 @@ void centreOnScreen(QWidget *w)
     w->move(frame.topLeft());
 }
 
+void bringToFront(QWidget *w)
+{
+    // Off screen there is nothing to raise above (and Qt warns of it).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        w->raise();
+    w->activateWindow();
+}
+
 TermsDialog::TermsDialog(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -80,8 +88,7 @@ void TermsDialog::showReport()
         return;
     show();
     centreOnScreen(this);
-    raise();
-    activateWindow();
+    bringToFront(this);
     mOk->setFocus();
 }
 

@@ -50,5 +50,7 @@ private:
 
 // Places top-level window w in the centre of the screen it is on (or the primary screen).
 void centreOnScreen(QWidget *w);
+// Raises top-level window w and gives it the focus.
+void bringToFront(QWidget *w);
 
 } // namespace urbix

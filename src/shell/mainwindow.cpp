@@ -1,22 +1,28 @@
 #include "shell/mainwindow.h"
 
 #include "map/mapwidget.h"
+#include "mapdata/planningreader.h"
+#include "navigation/blocksearch.h"
 #include "navigation/currentblock.h"
 #include "navigation/maptools.h"
+#include "navigation/regionzoom.h"
 #include "printing/mapprintout.h"
 #include "report/reportwindows.h"
 #include "shell/mainmenu.h"
 #include "shell/maintoolbar.h"
 #include "shell/maplayout.h"
 #include "shell/mapfactory.h"
+#include "thematic/thematicmenu.h"
 #include "ui/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -47,6 +53,9 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     , mMessages(messages)
     , mReports(reports.get())
 {
+    // The database reader process starts now and gets ready while the window is built; the update
+    // date, read first by load(), then finds it up.
+    startPlanningReader();
     if (reports)
         new ReportWindowsOwner(std::move(reports), this);
     setObjectName(QStringLiteral("Form1"));
@@ -89,6 +98,20 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     tools.showBlockTerms = [this] { showBlockTerms(); };
     mMapTools = new MapTools(mMapWidget, std::move(tools), this);
     connect(mToolBar, &MainToolBar::buttonClicked, mMapTools, &MapTools::buttonClicked);
+    // The menus "mapleg" and "thematic"; made after the tools, so that the legend is drawn
+    // over the highlight.
+    mThematic = new ThematicMenu(mMapWidget, mMenuActions, mMessages, this);
+
+    // A region picked from the list (by the mouse or the keyboard) zooms to it; what is typed
+    // into the chooser's text field does nothing by itself. Enter in the number box searches
+    // as the button does.
+    connect(mToolBar->regionCombo(), &QComboBox::activated, this, &MainWindow::regionPicked);
+    connect(mToolBar->searchButton(), &QPushButton::clicked, this, &MainWindow::searchBlock);
+    connect(mToolBar->blockNumber(), &QLineEdit::returnPressed, this, &MainWindow::searchBlock);
+    // The map tip follows the mouse over the map and the ticks of its timer.
+    connect(mMapWidget, &mapkit::MapWidget::mouseMove, this,
+            [this](int, int, float x, float y) { mRegionTip.mouseMove(x, y); });
+    connect(mTipTimer, &QTimer::timeout, this, [this] { mRegionTip.timer(); });
 
     MapPrintContext printing;
     printing.map = mMapWidget;
@@ -117,7 +140,12 @@ void MainWindow::load()
     targets.regionCodes = mRegionCodes;
     // The map tips bind here, right after the layers; until they do, the window keeps the
     // regions layer object for them.
-    targets.bindMapTip = [this](KeptLayer &regions) { mRegionsLayer = std::move(regions); };
+    targets.bindMapTip = [this](KeptLayer &regions) {
+        mRegionsLayer = std::move(regions);
+        mRegionTip.initialize(mMapWidget, mTipTimer, mTipBox, mTipLabel);
+        // A regions file that could not be read leaves a layer that finds nothing: no tip.
+        mRegionTip.setLayer(mRegionsLayer.get(), QStringLiteral("Region_nam"));
+    };
     loadLayerStack(targets);
 }
 
@@ -130,6 +158,23 @@ void MainWindow::showAtStart()
     showMaximized();
     raise();
     activateWindow();
+}
+
+void MainWindow::regionPicked(int index)
+{
+    const QListWidgetItem *code = mRegionCodes->item(index);
+    if (!code)
+        return;
+    zoomToRegion(*mMapWidget, mDataFolder, code->text(), mToolBar->regionCombo()->itemText(index),
+                 mMessages);
+}
+
+void MainWindow::searchBlock()
+{
+    // The chosen region is the chooser's selected entry; none chosen, the code is empty.
+    const QListWidgetItem *code = mRegionCodes->item(mToolBar->regionCombo()->currentIndex());
+    BlockSearch(*mMapWidget, mSelectedBlocks, mMessages)
+        .search(mToolBar->blockNumber()->text(), code ? code->text() : QString());
 }
 
 void MainWindow::showBlockTerms()

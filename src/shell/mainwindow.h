@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapdata/layerstack.h"
+#include "navigation/maptip.h"
 #include "navigation/selectedblocks.h"
 #include "report/reportwindows.h"
 
@@ -26,6 +27,7 @@ namespace urbix {
 class MainToolBar;
 class MapTools;
 class Messages;
+class ThematicMenu;
 
 // The main window "Form1": menu bar, toolbar "Toolbar1" and below it the map "Map1", which the
 // layout step keeps filling the rest of the client area. The window is a switchboard: it builds
@@ -65,6 +67,8 @@ public:
     mapkit::MapWidget *mapWidget() const { return mMapWidget; }
     // The map tools that the toolbar's clicks and the map's mouse presses go to.
     MapTools *mapTools() const { return mMapTools; }
+    // The zone maps, the reference switches and the legend behind the two menus.
+    ThematicMenu *thematic() const { return mThematic; }
     // The blocks found by the last Find click or block search.
     SelectedBlocks &selectedBlocks() { return mSelectedBlocks; }
     // The layer object of the regions row, kept for the map tips (in the map or not; null
@@ -76,6 +80,13 @@ public:
     QActionGroup *toolGroup() const;
     // A menu entry by its name (mapleg, viewot, ..., PrintMap, Exit); nullptr if unknown.
     QAction *menuAction(const QString &name) const { return mMenuActions.value(name); }
+
+    // The tip with the region's name under the resting mouse ("RegionTip"), bound by load().
+    MapTip &regionTip() { return mRegionTip; }
+    // The region chooser's pick of entry index: the map shows that region.
+    void regionPicked(int index);
+    // The search button: the typed block of the chosen region becomes the found block.
+    void searchBlock();
 
     QListWidget *regionCodes() const { return mRegionCodes; }  // List1
     QTimer *tipTimer() const { return mTipTimer; }              // tmrToolTip
@@ -100,8 +111,10 @@ private:
     QWidget *mMap = nullptr;
     mapkit::MapWidget *mMapWidget = nullptr;  // mMap as the map control
     MapTools *mMapTools = nullptr;
+    ThematicMenu *mThematic = nullptr;
     SelectedBlocks mSelectedBlocks;
     KeptLayer mRegionsLayer;
+    MapTip mRegionTip;
     QListWidget *mRegionCodes = nullptr;
     QTimer *mTipTimer = nullptr;
     QWidget *mTipBox = nullptr;

@@ -2,7 +2,9 @@
 #include "fixtures.h"
 
 #include "map/mapwidget.h"
+#include "map/viewsteps.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -21,7 +23,15 @@ private slots:
     void trackRectangle_data();
     void trackRectangle();
     void trackRectangleOutsidePress();
-    void trackRectangleEscape();
+    void dragCancelled_data();
+    void dragCancelled();
+    void otherButtonReleased_data();
+    void otherButtonReleased();
+    void rubberBandVisible();
+    void wheelZoom_data();
+    void wheelZoom();
+    void keys_data();
+    void keys();
     void pan_data();
     void pan();
     void secondButtonDuringPan();
@@ -144,27 +154,261 @@ void TestInteraction::trackRectangleOutsidePress()
     QVERIFY(!mMap->isTracking());
 }
 
-void TestInteraction::trackRectangleEscape()
+void TestInteraction::dragCancelled_data()
 {
+    QTest::addColumn<bool>("rectangle");   // a rubber band, else a pan
+    QTest::addColumn<QString>("how");
+    for (const bool rectangle : {true, false}) {
+        const char *kind = rectangle ? "band" : "pan";
+        for (const char *how : {"escape", "hidden", "deactivated"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind, how))) << rectangle << QString(how);
+    }
+}
+
+// Escape, hiding the map or its window losing the focus in the middle of a drag give the drag
+// up: the view stays as it was, the continuation runs once (a null rectangle for a band), and
+// the release that follows does nothing more.
+void TestInteraction::dragCancelled()
+{
+    QFETCH(bool, rectangle);
+    QFETCH(QString, how);
+    QWidget other;   // a window to take the focus
+    mMap->activateWindow();
+    int calls = 0;
+    Rectangle got(1, 1, 2, 2);
+    connect(mMap.get(), &MapWidget::mouseDown, this, [&](int, int, float, float) {
+        if (rectangle)
+            mMap->trackRectangle([&](const Rectangle &r) { ++calls; got = r; });
+        else
+            mMap->pan([&] { ++calls; });
+    });
+    const QImage before = mMap->picture();
+    QSignalSpy drawn(mMap.get(), &MapWidget::afterLayerDraw);
+    QTest::mousePress(mMap.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(mMap.get(), QPoint(60, 80));
+    QVERIFY(mMap->isTracking());
+    if (how == "escape") {
+        QTest::keyClick(mMap.get(), Qt::Key_Escape);
+    } else if (how == "hidden") {
+        mMap->hide();
+    } else {
+        QEvent deactivate(QEvent::ActivationChange);
+        other.show();
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+        if (mMap->isActiveWindow())
+            QSKIP("the platform keeps the map's window active");
+        QCoreApplication::sendEvent(mMap.get(), &deactivate);
+    }
+    QCOMPARE(calls, 1);
+    QVERIFY(!mMap->isTracking());
+    if (rectangle)
+        QVERIFY(got.isNull());
+    QTest::mouseRelease(mMap.get(), Qt::LeftButton, {}, QPoint(60, 80));
+    QCOMPARE(calls, 1);                       // exactly once
+    QCOMPARE(mMap->extent(), Rectangle(0, 0, 300, 300));
+    QCOMPARE(drawn.count(), 0);               // nothing drawn anew
+    if (how == "escape") {
+        // What shows is the picture as it was, without the band or the pan's offset.
+        QCOMPARE(mMap->grab().toImage().convertToFormat(before.format()), before);
+    }
+    disconnect(mMap.get(), &MapWidget::mouseDown, this, nullptr);
+}
+
+// Only the release of the button that started the drag ends it.
+void TestInteraction::otherButtonReleased_data()
+{
+    QTest::addColumn<bool>("rectangle");
+    QTest::newRow("band") << true;
+    QTest::newRow("pan") << false;
+}
+
+void TestInteraction::otherButtonReleased()
+{
+    QFETCH(bool, rectangle);
     int calls = 0;
     Rectangle got;
     connect(mMap.get(), &MapWidget::mouseDown, this, [&](int, int, float, float) {
-        mMap->trackRectangle([&](const Rectangle &r) { ++calls; got = r; });
+        if (rectangle)
+            mMap->trackRectangle([&](const Rectangle &r) { ++calls; got = r; });
+        else
+            mMap->pan([&] { ++calls; });
     });
     QTest::mousePress(mMap.get(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(mMap.get(), QPoint(20, 30));
-    QTest::keyClick(mMap.get(), Qt::Key_Escape);
+    QTest::mouseMove(mMap.get(), QPoint(30, 30));
+    QTest::mousePress(mMap.get(), Qt::RightButton, {}, QPoint(30, 30));
+    QTest::mouseRelease(mMap.get(), Qt::RightButton, {}, QPoint(30, 30));
+    QTest::mouseRelease(mMap.get(), Qt::MiddleButton, {}, QPoint(30, 30));
+    QVERIFY(mMap->isTracking());
+    QCOMPARE(calls, 0);
+    QTest::mouseMove(mMap.get(), QPoint(50, 40));
+    QTest::mouseRelease(mMap.get(), Qt::LeftButton, {}, QPoint(50, 40));
     QCOMPARE(calls, 1);
-    QCOMPARE(got, Rectangle(10, 270, 20, 290));
-    QTest::mouseRelease(mMap.get(), Qt::LeftButton, {}, QPoint(20, 30));
-    QCOMPARE(calls, 1);                       // exactly once
-    // Hiding the map in the middle of a drag ends it too.
-    QTest::mousePress(mMap.get(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(mMap.get(), QPoint(40, 50));
-    mMap->hide();
-    QCOMPARE(calls, 2);
-    QCOMPARE(got, Rectangle(10, 250, 40, 290));
     QVERIFY(!mMap->isTracking());
+    if (rectangle)
+        QCOMPARE(got, Rectangle(10, 260, 50, 290));
+    else
+        QCOMPARE(mMap->extent(), Rectangle(-40, 30, 260, 330));
+    disconnect(mMap.get(), &MapWidget::mouseDown, this, nullptr);
+}
+
+// The band's lines are opaque and two-toned, light and dark, so they show over any picture, the
+// densest part of a plan too: the same pixels over black, white, grey and a pattern of one-pixel
+// lines.
+void TestInteraction::rubberBandVisible()
+{
+    const QRect band(QPoint(20, 20), QPoint(220, 180));
+    QList<QImage> backs;
+    for (const QColor c : {QColor(Qt::black), QColor(Qt::white), QColor(128, 128, 128)}) {
+        QImage img(300, 300, QImage::Format_RGB32);
+        img.fill(c);
+        backs << img;
+    }
+    QImage dense(300, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            dense.setPixelColor(x, y, (x % 3 == 0 || y % 3 == 0) ? Qt::black : QColor(255, 255, 190));
+    backs << dense;
+
+    // The pixels of the band's sides, three wide, corners left out.
+    const int left = band.left(), top = band.top();
+    const int right = band.left() + band.width(), bottom = band.top() + band.height();
+    QList<QPoint> line;
+    for (int x = left + 2; x <= right - 2; ++x)
+        for (int d = -1; d <= 1; ++d)
+            line << QPoint(x, top + d) << QPoint(x, bottom + d);
+    for (int y = top + 2; y <= bottom - 2; ++y)
+        for (int d = -1; d <= 1; ++d)
+            line << QPoint(left + d, y) << QPoint(right + d, y);
+
+    QList<QRgb> first;
+    for (const QImage &back : backs) {
+        QImage shown = back.copy();
+        QPainter p(&shown);
+        drawRubberBand(p, band);
+        p.end();
+        QList<QRgb> pixels;
+        for (const QPoint &pt : line)
+            pixels << shown.pixel(pt);
+        if (first.isEmpty())
+            first = pixels;
+        QCOMPARE(pixels, first);
+    }
+    // Light and dark both: one of them stands out of whatever lies under the band.
+    int light = 0, dark = 0;
+    for (const QRgb c : first) {
+        light += qGray(c) > 200;
+        dark += qGray(c) < 100;
+    }
+    QVERIFY(light > line.size() / 3);
+    QVERIFY(dark > line.size() / 10);
+
+    // The map draws that band while the drag goes on.
+    connect(mMap.get(), &MapWidget::mouseDown, this, [&](int, int, float, float) {
+        mMap->trackRectangle([](const Rectangle &) {});
+    });
+    QTest::mousePress(mMap.get(), Qt::LeftButton, {}, band.topLeft());
+    QTest::mouseMove(mMap.get(), band.bottomRight());
+    QImage expected = mMap->picture().convertToFormat(QImage::Format_RGB32);
+    QPainter p(&expected);
+    drawRubberBand(p, band);
+    p.end();
+    QCOMPARE(mMap->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    QTest::mouseRelease(mMap.get(), Qt::LeftButton, {}, band.bottomRight());
+    disconnect(mMap.get(), &MapWidget::mouseDown, this, nullptr);
+}
+
+namespace {
+void wheel(QWidget *w, QPoint at, int delta)
+{
+    QWheelEvent e(QPointF(at), w->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) < 1e-9 * std::max(1.0, std::abs(b));
+}
+} // namespace
+
+void TestInteraction::wheelZoom_data()
+{
+    QTest::addColumn<QList<int>>("deltas");   // wheel steps, in eighths of a degree
+    QTest::addColumn<double>("factor");       // the view's width after them, divided into before
+    QTest::newRow("one notch in") << QList<int>{120} << 1.25;
+    QTest::newRow("one notch out") << QList<int>{-120} << 0.8;
+    QTest::newRow("two notches") << QList<int>{120, 120} << 1.5625;
+    QTest::newRow("in and out") << QList<int>{120, -120} << 1.0;
+    QTest::newRow("touchpad steps") << QList<int>(10, 12) << 1.25;
+    QTest::newRow("half a notch") << QList<int>{60} << std::sqrt(1.25);
+}
+
+// The wheel zooms about the point under the pointer, which keeps its place on the screen; the
+// burst of steps is drawn once, and neither pointer nor mouse signals change.
+void TestInteraction::wheelZoom()
+{
+    QFETCH(QList<int>, deltas);
+    QFETCH(double, factor);
+    mMap->setMousePointer(PointerZoomIn);
+    QSignalSpy downs(mMap.get(), &MapWidget::mouseDown);
+    QSignalSpy drawn(mMap.get(), &MapWidget::afterLayerDraw);
+    const QPoint at(60, 210);
+    const Point under = mMap->toMapPoint(at.x() * mTpp, at.y() * mTpp);
+    for (const int d : deltas)
+        wheel(mMap.get(), at, d);
+    QCOMPARE(drawn.count(), 0);               // drawn at the next paint, once
+    QVERIFY(near(mMap->extent().width(), 300 / factor));
+    QVERIFY(near(mMap->extent().height(), 300 / factor));
+    const Point still = mMap->toMapPoint(at.x() * mTpp, at.y() * mTpp);
+    QVERIFY(near(still.x, under.x) && near(still.y, under.y));
+    mMap->repaint();
+    QCOMPARE(drawn.count(), 1);
+    QCOMPARE(mMap->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             mMap->picture().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(mMap->mousePointer(), int(PointerZoomIn));
+    QCOMPARE(downs.count(), 0);
+}
+
+void TestInteraction::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Rectangle>("expected");
+    QTest::newRow("plus") << int(Qt::Key_Plus) << Rectangle(30, 30, 270, 270);
+    QTest::newRow("plus without shift") << int(Qt::Key_Equal) << Rectangle(30, 30, 270, 270);
+    QTest::newRow("minus") << int(Qt::Key_Minus) << Rectangle(-37.5, -37.5, 337.5, 337.5);
+    QTest::newRow("left") << int(Qt::Key_Left) << Rectangle(-30, 0, 270, 300);
+    QTest::newRow("right") << int(Qt::Key_Right) << Rectangle(30, 0, 330, 300);
+    QTest::newRow("up") << int(Qt::Key_Up) << Rectangle(0, 30, 300, 330);
+    QTest::newRow("down") << int(Qt::Key_Down) << Rectangle(0, -30, 300, 270);
+    QTest::newRow("other key") << int(Qt::Key_A) << Rectangle(0, 0, 300, 300);
+}
+
+// + and - zoom about the centre, the arrows move the view by a tenth; not during a drag.
+void TestInteraction::keys()
+{
+    QFETCH(int, key);
+    QFETCH(Rectangle, expected);
+    mMap->setMousePointer(PointerPan);
+    QTest::keyClick(mMap.get(), Qt::Key(key));
+    const Rectangle r = mMap->extent();
+    QVERIFY2(near(r.left(), expected.left()) && near(r.bottom(), expected.bottom())
+                 && near(r.right(), expected.right()) && near(r.top(), expected.top()),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.left()).arg(r.bottom()).arg(r.right()).arg(r.top())));
+    QCOMPARE(mMap->mousePointer(), int(PointerPan));
+
+    // During a drag keys and the wheel leave the view alone.
+    mMap->setExtent(Rectangle(0, 0, 300, 300));
+    connect(mMap.get(), &MapWidget::mouseDown, this, [&](int, int, float, float) {
+        mMap->trackRectangle([](const Rectangle &) {});
+    });
+    QTest::mousePress(mMap.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(mMap.get(), QPoint(50, 50));
+    QTest::keyClick(mMap.get(), Qt::Key(key));
+    wheel(mMap.get(), QPoint(50, 50), 120);
+    QCOMPARE(mMap->extent(), Rectangle(0, 0, 300, 300));
+    QVERIFY(mMap->isTracking());
+    QTest::mouseRelease(mMap.get(), Qt::LeftButton, {}, QPoint(50, 50));
     disconnect(mMap.get(), &MapWidget::mouseDown, this, nullptr);
 }
 

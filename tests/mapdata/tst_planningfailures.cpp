@@ -126,8 +126,9 @@ void TestPlanningFailures::failures_data()
     QTest::newRow("cut inside a page") << fixture.left(10 * 4096 + 1000) << block << Reason::FileDamaged;
     QTest::newRow("header only") << fixture.left(4096) << block << Reason::FileDamaged;
     QTest::newRow("unknown version") << ace << block << Reason::FileDamaged;
-    QTest::newRow("cut at a page, catalog lost") << fixture.left(3 * 4096) << block << Reason::StatementFailed;
-    QTest::newRow("cut at a page, rows lost") << fixture.left(25 * 4096) << block << Reason::NoRow;
+    // Whole pages, but the usage maps name pages that are gone: damage, found before the library reads.
+    QTest::newRow("cut at a page, catalog lost") << fixture.left(3 * 4096) << block << Reason::FileDamaged;
+    QTest::newRow("cut at a page, rows lost") << fixture.left(25 * 4096) << block << Reason::FileDamaged;
     QTest::newRow("missing table") << fixture << QStringLiteral("select * from ottotal2") << Reason::StatementFailed;
     QTest::newRow("not a statement") << fixture << QStringLiteral("selec * fro ottotal") << Reason::StatementFailed;
     QTest::newRow("missing id") << fixture << QStringLiteral("select * from ottotal WHERE otcn_id = 813")

@@ -109,7 +109,8 @@ private slots:
     void pressGoesToFirstPressedTool();
     void zoomOutTwice();
     void zoomInByDrag();
-    void zoomInClickWithoutDrag();
+    void zoomInDragSize_data();
+    void zoomInDragSize();
     void panMovesByDrag();
     void pressDuringDragIgnored_data();
     void pressDuringDragIgnored();
@@ -236,25 +237,46 @@ void TestMapTools::zoomInByDrag()
     QCOMPARE(h.map.mousePointer(), 51);
 }
 
-void TestMapTools::zoomInClickWithoutDrag()
+void TestMapTools::zoomInDragSize_data()
 {
+    QTest::addColumn<QPoint>("drag");      // pixels from the press at 40, 40
+    QTest::addColumn<double>("side");      // of the square view after it (0: unchanged)
+    // Under two pixels both ways is a click: the view stays.
+    QTest::newRow("click") << QPoint(0, 0) << 0.0;
+    QTest::newRow("slipped click") << QPoint(1, 1) << 0.0;
+    QTest::newRow("slipped back") << QPoint(-1, 1) << 0.0;
+    // Two pixels or more in either direction zoom to what the drag spans, fitted to the window.
+    QTest::newRow("two across") << QPoint(2, 0) << 2 * 2.5;
+    QTest::newRow("two down") << QPoint(1, 2) << 2 * 2.5;
+    QTest::newRow("along x") << QPoint(100, 0) << 100 * 2.5;
+    QTest::newRow("along y") << QPoint(0, 101) << 101 * 2.5;
+    QTest::newRow("small box") << QPoint(3, 3) << 3 * 2.5;
+    QTest::newRow("up and left") << QPoint(-30, -20) << 30 * 2.5;
+}
+
+void TestMapTools::zoomInDragSize()
+{
+    QFETCH(QPoint, drag);
+    QFETCH(double, side);
     Harness h(mDir.path());
     const mapkit::Rectangle before = h.map.extent();
     h.press(maptoolkey::ZoomIn);
-    h.click(Qt::LeftButton, 300, 300);
-    QCOMPARE(h.map.extent(), before);
-    // Neither is a click whose pointer slipped by a pixel, nor a drag along one axis.
-    for (const QPoint &end : {QPoint(41, 41), QPoint(140, 40), QPoint(40, 141)}) {
-        QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(40, 40));
-        QTest::mouseMove(&h.map, end);
-        QTest::mouseRelease(&h.map, Qt::LeftButton, {}, end);
+    const QPoint start(40, 40);
+    const QPoint end = start + drag;
+    const mapkit::Point a = h.map.toMapPoint(start.x() * 15.f, start.y() * 15.f);
+    const mapkit::Point b = h.map.toMapPoint(end.x() * 15.f, end.y() * 15.f);
+    QTest::mousePress(&h.map, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&h.map, end);
+    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, end);
+    if (side == 0) {
         QCOMPARE(h.map.extent(), before);
+        return;
     }
-    // A small but real drag zooms.
-    QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(40, 40));
-    QTest::mouseMove(&h.map, QPoint(43, 43));
-    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(43, 43));
-    QVERIFY(near(h.map.extent().width(), 3 * 2.5));
+    const mapkit::Rectangle r = h.map.extent();
+    QVERIFY2(near(r.width(), side) && near(r.height(), side), qPrintable(QString::number(r.width())));
+    QVERIFY(near(r.center().x, (a.x + b.x) / 2));
+    QVERIFY(near(r.center().y, (a.y + b.y) / 2));
+    QCOMPARE(h.map.mousePointer(), 51);
 }
 
 void TestMapTools::panMovesByDrag()

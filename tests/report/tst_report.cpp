@@ -1,6 +1,7 @@
 // The building-terms report: from a block's row of ottotal to the captions of both forms, the
 // land-use document and its button, the dialog's life, and printing.
 #include "printing/printseam.h"
+#include "navigation/currentblock.h"
 #include "report/blockterms.h"
 #include "report/landusewindow.h"
 #include "report/reportwindows.h"
@@ -9,6 +10,7 @@
 #include "report/termspreview.h"
 #include "reportfixture.h"
 #include "rtf/reader.h"
+#include "shell/mainwindow.h"
 #include "ui/messages.h"
 
 #include <QLabel>
@@ -68,6 +70,7 @@ private slots:
     void printing();
     void printingWithoutPrinter();
     void formsLayout();
+    void mainWindowReportsCurrentBlock();
 
 private:
     std::unique_ptr<QTemporaryDir> mDir;
@@ -516,6 +519,22 @@ void TestReport::formsLayout()
     QVERIFY(notes->wordWrap());
     QVERIFY(d->valueLabel(QStringLiteral("far_note1"))->wordWrap());
     QCOMPARE(d->valueLabel(QStringLiteral("far_note1"))->textFormat(), Qt::PlainText);
+}
+
+// The main window's report reads the block that View handed on.
+void TestReport::mainWindowReportsCurrentBlock()
+{
+    auto reports = std::make_unique<ReportWindows>(mDir->path(), mMessages);
+    ReportWindows *windows = reports.get();
+    auto *window = new MainWindow(mDir->path(), mMessages, std::move(reports));
+    setCurrentBlockId(QStringLiteral("100"));
+    window->showBlockTerms();
+    QVERIFY(windows->dialog()->isVisible());
+    QCOMPARE(caption(windows->dialog(), "otno"), QStringLiteral("12α"));
+    setCurrentBlockId(QStringLiteral("812"));
+    window->showBlockTerms();
+    QCOMPARE(caption(windows->preview(), "otno"), QStringLiteral("145"));
+    delete window;
 }
 
 QTEST_MAIN(TestReport)

@@ -1,5 +1,6 @@
 // urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] [--label FIELD]
-//              [--fill R,G,B] [--json] [--print-colours bw|colour] [--page [--paper A4|A3]]
+//              [--fill R,G,B] [--json] [--zone FIELD] [--switch ENTRY[,ENTRY...]]
+//              [--print-colours bw|colour] [--page [--paper A4|A3]]
 //              --out FILE.png|FILE.pdf INPUT...
 //
 // Draws the given shapefiles, in the order given (the first at the bottom), with the map
@@ -8,10 +9,18 @@
 // median drawing time: how the map component is timed against other renderers as a whole process.
 // --json prints those times as one line for other harnesses; --fill gives a lone shapefile the
 // look they draw it with (the fill given, a 1 px black outline).
+// With a data folder, --switch flips the named entries of the menu "mapleg" and --zone chooses the
+// zone map of that field, both by the viewer's own handlers, and the legend is drawn as the viewer
+// draws it. A zone map that cannot be made is told on stderr; the plain drawing is written and the
+// exit status is 1.
 #include "map/mapview.h"
 #include "map/pngwriter.h"
 #include "printoptions.h"
 #include "mapdata/layerstack.h"
+#include "thematic/menumarks.h"
+#include "thematic/referencelayers.h"
+#include "thematic/zonelegend.h"
+#include "thematic/zonemaps.h"
 #include "ui/messages.h"
 
 #include <QCommandLineParser>
@@ -35,8 +44,10 @@ public:
     QMessageBox::StandardButton show(const urbix::MessageRequest &request) override
     {
         std::fprintf(stderr, "urbix-render: %s\n", qPrintable(request.text));
+        ++shown;
         return request.defaultButton;
     }
+    int shown = 0;
 };
 
 int fail(const QString &text)
@@ -117,6 +128,50 @@ void printJson(double loadMs, const std::vector<double> &drawMs)
                 loadMs / 1000.0, first / 1000.0, median / 1000.0, drawMs.size());
 }
 
+// The menus of the viewer on the stacked folder: the reference entries of switches (comma
+// separated menu names) flipped in turn, then the zone entry of zoneField, as the menus do.
+// The legend joins the view's drawing. Returns 0, 1 when the zone map was refused (told on
+// stderr; the plain drawing stays), 2 for a wrong option.
+struct MenuOptions
+{
+    urbix::PlainMarks marks;
+    std::unique_ptr<urbix::ZoneLegend> legend;
+};
+
+int applyMenuOptions(MapView &view, const QString &zoneField, const QString &switches,
+                     MenuOptions &menus)
+{
+    QStringList entries;
+    for (const QString &e : switches.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!urbix::referenceEntry(e.trimmed())) {
+            QStringList names;
+            for (const urbix::ReferenceEntry &r : urbix::referenceEntries())
+                names << QLatin1String(r.name);
+            fail(QStringLiteral("--switch: no entry %1; the entries are %2").arg(e, names.join(QLatin1Char(','))));
+            return 2;
+        }
+        entries << e.trimmed();
+    }
+    const urbix::ZoneEntry *zone = nullptr;
+    if (!zoneField.isEmpty() && !(zone = urbix::zoneEntryOfField(zoneField))) {
+        QStringList fields;
+        for (const urbix::ZoneEntry &z : urbix::zoneEntries())
+            fields << QLatin1String(z.field);
+        fail(QStringLiteral("--zone wants one of %1").arg(fields.join(QLatin1Char(','))));
+        return 2;
+    }
+    StderrMessages messages;
+    const urbix::MapTarget target = urbix::MapTarget::of(view);
+    urbix::ReferenceLayers references(target, menus.marks);
+    for (const QString &e : entries)
+        references.toggle(e);
+    if (zone)
+        urbix::ZoneMaps(target, menus.marks, messages).chooseZone(QLatin1String(zone->name));
+    menus.legend = std::make_unique<urbix::ZoneLegend>(view);
+    view.setAfterLayerDraw([legend = menus.legend.get()](int index) { legend->afterLayerDraw(index); });
+    return messages.shown > 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -138,7 +193,10 @@ int main(int argc, char **argv)
     const QCommandLineOption labelOpt("label", "Draw the last input as labels of this field.", "FIELD");
     const QCommandLineOption fillOpt("fill", "Fill of a lone shapefile (outline black, 1 px).", "R,G,B");
     const QCommandLineOption jsonOpt("json", "Print load_s, first_s and warm_median_s as one JSON line.");
-    parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt, fillOpt, jsonOpt});
+    const QCommandLineOption zoneOpt("zone", "Data folder: the zone map of this field, as the viewer draws it.", "FIELD");
+    const QCommandLineOption switchOpt("switch", "Data folder: flip these entries of the menu mapleg first.", "ENTRY,...");
+    parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt, fillOpt, jsonOpt, zoneOpt,
+                       switchOpt});
     const PrintOptions printOpts;
     printOpts.addTo(parser);
     parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given; or one data folder, stacked as the viewer does.", "INPUT...");
@@ -212,10 +270,20 @@ int main(int argc, char **argv)
         view.layers().add(std::move(layer));
         ++loaded;
     }
-    printOpts.applyColours(parser, view.layers());
     const double loadMs = loadTimer.nsecsElapsed() / 1e6;
     if (loaded == 0)
         return fail(QStringLiteral("nothing could be read"));
+    MenuOptions menus;
+    int menuStatus = 0;
+    if (parser.isSet(zoneOpt) || parser.isSet(switchOpt)) {
+        if (!stackFolder)
+            return fail(QStringLiteral("--zone and --switch want one data folder as input"));
+        menuStatus = applyMenuOptions(view, parser.value(zoneOpt), parser.value(switchOpt), menus);
+        if (menuStatus == 2)
+            return 2;
+    }
+    // Black and white drops a zone map, as the printout does.
+    printOpts.applyColours(parser, view.layers());
 
     Rectangle extent = view.fullExtent();
     if (parser.isSet(extentOpt) && !parseExtent(parser.value(extentOpt), &extent))
@@ -259,10 +327,10 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(jsonOpt)) {
         printJson(loadMs, times);
-        return 0;
+        return menuStatus;
     }
     std::sort(times.begin(), times.end());
     std::printf("load %.1f ms\n", loadMs);
     std::printf("draw median %.2f ms over %d\n", times[times.size() / 2], repeat);
-    return 0;
+    return menuStatus;
 }

@@ -1,0 +1,293 @@
+#include "mapdata/planningreader.h"
+
+#include "mapdata/planningcheck.h"
+#include "mapdata/planningfile.h"
+#include "mapdata/planningwire.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace urbix {
+
+namespace {
+
+using Reason = PlanningFailure::Reason;
+using Clock = std::chrono::steady_clock;
+
+// The channel's descriptor number inside the worker.
+constexpr int kWorkerChannel = 3;
+
+class Worker {
+public:
+    ~Worker() { stop(); }
+
+    bool running()
+    {
+        if (mPid <= 0)
+            return false;
+        int status = 0;
+        const pid_t r = ::waitpid(mPid, &status, WNOHANG);
+        if (r == 0)
+            return true;
+        // Gone (or not ours any more): forget it.
+        mPid = 0;
+        closeChannel();
+        return false;
+    }
+
+    bool start(const PlanningReaderSettings &settings, QString *why)
+    {
+        stop();
+        const QByteArray path = QFile::encodeName(planningWorkerPath(settings));
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+            *why = QStringLiteral("no socket pair");
+            return false;
+        }
+        // The child's end must not already be the channel's number, or dup2 would keep close-on-exec.
+        const int childEnd = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
+        ::close(pair[1]);
+        if (childEnd < 0) {
+            ::close(pair[0]);
+            *why = QStringLiteral("no descriptor");
+            return false;
+        }
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, childEnd, kWorkerChannel);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGCHLD, SIGALRM})
+            sigaddset(&defaults, s);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+        const QByteArray limit = QByteArray::number(settings.memoryLimitMiB);
+        char *argv[] = {const_cast<char *>(path.constData()), const_cast<char *>("--memory-mib"),
+                        const_cast<char *>(limit.constData()), nullptr};
+        pid_t pid = 0;
+        const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ::close(childEnd);
+        if (rc != 0) {
+            ::close(pair[0]);
+            *why = QStringLiteral("%1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(rc)));
+            return false;
+        }
+        mPid = pid;
+        mFd = pair[0];
+        return true;
+    }
+
+    void stop()
+    {
+        if (mPid > 0) {
+            ::kill(mPid, SIGKILL);
+            while (::waitpid(mPid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            mPid = 0;
+        }
+        closeChannel();
+    }
+
+    enum class Outcome { Reply, Died, TimedOut };
+
+    Outcome exchange(const QByteArray &request, QByteArray *reply, int timeLimitMs)
+    {
+        const QByteArray frame = wire::frameHeader(std::uint32_t(request.size())) + request;
+        if (!wire::writeAll(mFd, frame.constData(), std::size_t(frame.size())))
+            return Outcome::Died;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimitMs);
+        char header[4];
+        Outcome o = receive(header, 4, deadline);
+        if (o != Outcome::Reply)
+            return o;
+        const std::uint32_t length = wire::frameLength(header);
+        if (length > wire::kMaxFrame)
+            return Outcome::Died;
+        reply->clear();
+        // Grown as the bytes come, so that a length out of a worker gone wrong costs nothing.
+        constexpr std::uint32_t kChunk = 1u << 20;
+        while (std::uint32_t(reply->size()) < length) {
+            const qsizetype have = reply->size();
+            const std::uint32_t piece = std::min(kChunk, length - std::uint32_t(have));
+            reply->resize(have + piece);
+            o = receive(reply->data() + have, piece, deadline);
+            if (o != Outcome::Reply)
+                return o;
+        }
+        return Outcome::Reply;
+    }
+
+    long long pid() const { return mPid; }
+
+private:
+    Outcome receive(char *data, std::size_t size, Clock::time_point deadline)
+    {
+        while (size > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return Outcome::TimedOut;
+            pollfd p{mFd, POLLIN, 0};
+            const int r = ::poll(&p, 1, int(std::min<long long>(left, 60000)));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                return Outcome::Died;
+            if (r == 0)
+                continue;   // the deadline is checked above
+            const ssize_t n = ::read(mFd, data, size);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                return Outcome::Died;
+            data += n;
+            size -= std::size_t(n);
+        }
+        return Outcome::Reply;
+    }
+
+    void closeChannel()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = -1;
+    }
+
+    pid_t mPid = 0;
+    int mFd = -1;
+};
+
+std::mutex gMutex;
+PlanningReaderSettings gSettings;
+
+Worker &worker()
+{
+    static Worker w;
+    return w;
+}
+
+PlanningFailure stopped(const QString &dataFolder)
+{
+    const PlanningResult<PlanningFile> file = findPlanningFile(dataFolder);
+    const QString path = file.isValid() ? QDir::toNativeSeparators(file.value().path) : dataFolder;
+    return PlanningFailure(Reason::FileDamaged, QStringLiteral("%1: %2").arg(path, readerStoppedReason()));
+}
+
+} // namespace
+
+QString readerStoppedReason()
+{
+    return QStringLiteral("the database reader stopped on this file");
+}
+
+QString planningWorkerPath(const PlanningReaderSettings &settings)
+{
+    if (!settings.workerPath.isEmpty())
+        return settings.workerPath;
+    // The folder of the running executable, read from the system so that no application object is needed.
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return QFileInfo(self).absolutePath() + QStringLiteral("/urbix-dbworker");
+}
+
+void startPlanningReader()
+{
+    const std::lock_guard lock(gMutex);
+    if (!worker().running()) {
+        QString why;
+        worker().start(gSettings, &why);
+    }
+}
+
+void stopPlanningReader()
+{
+    const std::lock_guard lock(gMutex);
+    worker().stop();
+}
+
+long long planningReaderProcessId()
+{
+    const std::lock_guard lock(gMutex);
+    return worker().running() ? worker().pid() : 0;
+}
+
+void setPlanningReaderSettings(const PlanningReaderSettings &settings)
+{
+    const std::lock_guard lock(gMutex);
+    worker().stop();
+    gSettings = settings;
+}
+
+PlanningReaderSettings planningReaderSettings()
+{
+    const std::lock_guard lock(gMutex);
+    return gSettings;
+}
+
+PlanningRowResult readThroughWorker(const QString &dataFolder, const QString &statement)
+{
+    const std::lock_guard lock(gMutex);
+    const QByteArray request = wire::encodeRequest(dataFolder, statement);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Worker &w = worker();
+        if (!w.running()) {
+            QString why;
+            if (!w.start(gSettings, &why))
+                return PlanningFailure(Reason::StatementFailed, QStringLiteral("the database reader could not be started (%1)").arg(why));
+        }
+        QByteArray reply;
+        switch (w.exchange(request, &reply, gSettings.timeLimitMs)) {
+        case Worker::Outcome::Reply:
+            if (std::optional<PlanningRowResult> result = wire::decodeReply(reply))
+                return *std::move(result);
+            w.stop();
+            return stopped(dataFolder);
+        case Worker::Outcome::TimedOut:
+            w.stop();
+            return stopped(dataFolder);
+        case Worker::Outcome::Died:
+            w.stop();
+            break;   // once more on a fresh worker: this one may have been killed from outside
+        }
+    }
+    return stopped(dataFolder);
+}
+
+PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statement)
+{
+    const PlanningResult<PlanningFile> file = findPlanningFile(dataFolder);
+    if (!file.isValid())
+        return file.failure();
+    const PlanningFailure damage = checkPlanningTables(file.value());
+    if (damage.reason() != Reason::None)
+        return damage;
+    return readThroughWorker(dataFolder, statement);
+}
+
+} // namespace urbix
