@@ -3,20 +3,12 @@
 #include "map/mapwidget.h"
 #include "printing/printcolours.h"
 #include "printing/printseam.h"
+#include "thematic/zonemaps.h"
 #include "ui/messages.h"
 
 #include <QAction>
 
 namespace urbix {
-
-namespace {
-
-// The entries of the menu "thematic": the plain drawing, then the seven zone maps in menu order.
-constexpr const char *kPlainEntry = "thematicnone";
-constexpr const char *kZoneEntries[] = {"perview", "farview", "artiovew", "icosview",
-                                        "kalview", "pyknoview", "luview"};
-
-} // namespace
 
 QString mapDocumentName()
 {
@@ -87,8 +79,8 @@ void MapPrintout::plainDrawing()
     if (mContext.menuAction) {
         if (QAction *plain = mContext.menuAction(QString::fromLatin1(kPlainEntry)))
             plain->setChecked(true);
-        for (const char *entry : kZoneEntries) {
-            if (QAction *zone = mContext.menuAction(QString::fromLatin1(entry)))
+        for (const ZoneEntry &entry : zoneEntries()) {
+            if (QAction *zone = mContext.menuAction(QString::fromLatin1(entry.name)))
                 zone->setChecked(false);
         }
     }

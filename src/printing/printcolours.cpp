@@ -20,6 +20,21 @@ void setStyle(mapkit::Layers &layers, const QString &name, int style)
         layer->symbol().style = style;
 }
 
+// The colour the layer stack starts the layer with.
+quint32 startColor(const QString &name)
+{
+    for (const LayerRow &row : layerTable()) {
+        if (name == QLatin1String(row.name))
+            return row.color;
+    }
+    return 0;
+}
+
+void setStartColor(mapkit::Layers &layers, const QString &name)
+{
+    setColor(layers, name, startColor(name));
+}
+
 void removeRenderer(mapkit::Layers &layers, const QString &name)
 {
     if (mapkit::MapLayer *layer = layers.item(name))
@@ -43,15 +58,14 @@ void setBlackAndWhiteColours(mapkit::Layers &layers)
 
 void setPlainColours(mapkit::Layers &layers)
 {
-    using namespace printcolour;
     removeRenderer(layers, layername::Ot);
-    setColor(layers, layername::Akto, PlainAkto);
-    setColor(layers, layername::Land, PlainLand);
-    setColor(layers, layername::Sea, PlainSea);
-    setStyle(layers, layername::Kx, PlainKxStyle);
-    setColor(layers, layername::Kx, PlainKx);
-    setColor(layers, layername::Ot, PlainOt);
-    setColor(layers, layername::Oikodom, PlainOikodom);
+    setStartColor(layers, layername::Akto);
+    setStartColor(layers, layername::Land);
+    setStartColor(layers, layername::Sea);
+    setStyle(layers, layername::Kx, printcolour::PlainKxStyle);
+    setStartColor(layers, layername::Kx);
+    setStartColor(layers, layername::Ot);
+    setStartColor(layers, layername::Oikodom);
 }
 
 } // namespace urbix

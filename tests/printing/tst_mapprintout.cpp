@@ -9,6 +9,7 @@
 #include "printing/printcolours.h"
 #include "printing/printseam.h"
 #include "shell/mainwindow.h"
+#include "thematic/zonemaps.h"
 #include "ui/messages.h"
 
 #include <QAction>
@@ -102,13 +103,13 @@ private:
     mapkit::MapWidget *map() const { return mWindow->mapWidget(); }
     mapkit::MapLayer *layer(const QString &name) const { return map()->layers().item(name); }
     void open(const QString &folder);
-    // A zone map on "ot" as the thematic menu leaves it: its entry checked, a value renderer
-    // on per_map, "kx" in the land's colour.
+    // The zone map of "Περιοχές Ενταξης" chosen from the menu; the fill of its first class.
     quint32 showZoneMap();
     void printWith(QMessageBox::StandardButton first, QMessageBox::StandardButton second);
     void verifyPlain();
-    // The rendered page of the last job, at 50 dpi.
+    // The rendered page of the last job, at 50 dpi, and its text.
     QImage page() const;
+    QString pageText() const;
     static int pixelsNear(const QImage &img, const QColor &c, int tolerance = 12);
 
     QTemporaryDir mDir;
@@ -172,20 +173,12 @@ void TestMapPrintout::open(const QString &folder)
 
 quint32 TestMapPrintout::showZoneMap()
 {
-    auto zones = std::make_unique<mapkit::ValueRenderer>();
-    zones->setField("per_map");
-    zones->setValueCount(3);
-    zones->setValue(0, "300");
-    zones->setValue(1, "301");
-    zones->setValue(2, "302");
-    const quint32 color = zones->symbol(0).color;
-    layer("ot")->setRenderer(std::move(zones));
-    layer("kx")->symbol().color = 0x02AACACC;
-    mWindow->menuAction("thematicnone")->setChecked(false);
-    mWindow->menuAction("farview")->setChecked(true);
-    map()->refresh();
+    mWindow->menuAction("perview")->trigger();
+    const ZoneRenderer *zones = shownZoneMap(map()->layers());
+    if (!zones || !mWindow->menuAction("perview")->isChecked() || mWindow->menuAction("thematicnone")->isChecked())
+        return 0;
     mRedraws = 0;
-    return color;
+    return zones->symbol(0).color;
 }
 
 void TestMapPrintout::printWith(QMessageBox::StandardButton first, QMessageBox::StandardButton second)
@@ -201,6 +194,7 @@ void TestMapPrintout::verifyPlain()
     for (const QString &entry : kZoneEntries)
         QVERIFY2(!mWindow->menuAction(entry)->isChecked(), qPrintable(entry));
     QVERIFY(!layer("ot")->renderer());
+    QVERIFY(!shownZoneMap(map()->layers()));
     QCOMPARE(layer("ot")->symbol().color, 0x02C6FFFFu);
     QCOMPARE(layer("akto")->symbol().color, 0x02FFFF80u);
     QCOMPARE(layer("land")->symbol().color, 0x02AACACCu);
@@ -220,6 +214,11 @@ QImage TestMapPrintout::page() const
     const QString base = mSeam->files().last() + QStringLiteral("-page");
     run("pdftoppm", {"-r", "50", "-png", "-singlefile", mSeam->files().last(), base});
     return QImage(base + QStringLiteral(".png"));
+}
+
+QString TestMapPrintout::pageText() const
+{
+    return mSeam->files().isEmpty() ? QString() : run("pdftotext", {mSeam->files().last(), "-"}).simplified();
 }
 
 int TestMapPrintout::pixelsNear(const QImage &img, const QColor &c, int tolerance)
@@ -289,6 +288,7 @@ void TestMapPrintout::blackAndWhiteDropsZoneMap()
 {
     open(mPlan);
     const quint32 zoneColor = showZoneMap();
+    QVERIFY(zoneColor);
     printWith(QMessageBox::Yes, QMessageBox::Yes);
     QCOMPARE(mMessages.texts().size(), 2);   // no failure message
     QVERIFY(!mMessages.seen[1].otHasRenderer);
@@ -303,12 +303,16 @@ void TestMapPrintout::blackAndWhiteDropsZoneMap()
     QCOMPARE(pixelsNear(img, mapkit::colorFromBgr(zoneColor)), 0);
     QCOMPARE(pixelsNear(img, QColor(255, 255, 198), 4), 0);
     QCOMPARE(pixelsNear(img, QColor(128, 255, 255)), 0);   // no sea colour either
+    const QString words = pageText();
+    QVERIFY2(words.contains(QStringLiteral("Απόσπασμα Ενημέρωση:15/3/2024")), qPrintable(words));
+    QVERIFY2(!words.contains(QStringLiteral("Περιοχές Ενταξης")), qPrintable(words));   // no legend
 }
 
 void TestMapPrintout::colourKeepsZoneMapOnPaper()
 {
     open(mPlan);
     const quint32 zoneColor = showZoneMap();
+    QVERIFY(zoneColor);
     printWith(QMessageBox::No, QMessageBox::Yes);
     QCOMPARE(mSeam->files().size(), 1);
     QCOMPARE(mRedraws, 2);   // the printout, the plain drawing
@@ -317,6 +321,10 @@ void TestMapPrintout::colourKeepsZoneMapOnPaper()
     const QImage img = page();
     QVERIFY(pixelsNear(img, mapkit::colorFromBgr(zoneColor)) > 50);
     QVERIFY(pixelsNear(img, QColor(128, 255, 255)) > 50);   // the sea in its colour
+    // The legend of the zone map is on the page, with its caption and values.
+    const QString words = pageText();
+    QVERIFY2(words.contains(QStringLiteral("Περιοχές Ενταξης")), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("301")), qPrintable(words));
 }
 
 void TestMapPrintout::referenceLayersKeepTheirColours()
