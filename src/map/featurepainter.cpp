@@ -67,9 +67,12 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
         // Smaller than about two pixels: its outline would cover it; a rectangle looks the same.
         const QPointF tl = mT.toPixel(b.minX, b.maxY);
         const QColor &c = (look.hasOutline && !mTinyFill) ? look.outlineColor : look.color;
-        const double dot = mT.tiny > 0 ? mT.tiny : mT.unit;
-        if (look.hasOutline || look.fill.style() != Qt::NoBrush)
-            mP.fillRect(QRectF(tl.x(), tl.y(), std::max(w, dot), std::max(h, dot)), c);
+        if (!look.hasOutline && look.fill.style() == Qt::NoBrush)
+            return;
+        if (mT.tiny > 0)
+            paperDot(tl, c);
+        else
+            mP.fillRect(QRectF(tl.x(), tl.y(), std::max(w, mT.unit), std::max(h, mT.unit)), c);
         return;
     }
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
@@ -99,8 +102,40 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
     mP.drawPath(path);
 }
 
+FeaturePainter::~FeaturePainter()
+{
+    // The dots of a paper drawing go out together, one batch a colour.
+    if (mDots.empty())
+        return;
+    mP.setPen(Qt::NoPen);
+    for (const auto &[rgb, rects] : mDots) {
+        mP.setBrush(QColor::fromRgba(rgb));
+        mP.drawRects(rects.data(), int(rects.size()));
+    }
+}
+
+void FeaturePainter::paperDot(const QPointF &at, const QColor &color)
+{
+    // One dot a cell of a grid of the dot's size: thousands of features that fall on one spot
+    // of the paper print as one.
+    const double d = mT.tiny;
+    const qint64 cx = qint64(std::floor(at.x() / d)), cy = qint64(std::floor(at.y() / d));
+    const QRgb rgb = color.rgba();
+    const quint64 key = (quint64(cx & 0xFFFFF) << 44) | (quint64(cy & 0xFFFFF) << 24) | (rgb & 0xFFFFFF);
+    if (!mDotCells.insert(key).second)
+        return;
+    mDots[rgb].emplace_back(cx * d, cy * d, d, d);
+}
+
 void FeaturePainter::line(uint32_t r, const Look &look)
 {
+    if (mT.tiny > 0) {
+        const FeatureStore::Box &b = mS.boxes[r];
+        if ((b.maxX - b.minX) * mT.scale < mT.tiny && (b.maxY - b.minY) * mT.scale < mT.tiny) {
+            paperDot(mT.toPixel(b.minX, b.maxY), look.color);
+            return;
+        }
+    }
     mP.setPen(look.line);
     mP.setBrush(Qt::NoBrush);
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
@@ -225,8 +260,23 @@ void FeaturePainter::ring(uint32_t part)
     const uint32_t first = mS.partVertices[part], end = mS.partVertices[part + 1];
     tPoints.resize(end - first);
     const double *xy = mS.xy.data();
-    for (uint32_t v = first; v < end; ++v)
-        tPoints[v - first] = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+    if (mT.tiny <= 0 || end - first < 3) {
+        for (uint32_t v = first; v < end; ++v)
+            tPoints[v - first] = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+        return;
+    }
+    // On paper, vertices far closer together than the paper can show are dropped (the last one
+    // stays, so that rings stay closed): the printer gets no more than it can print.
+    const double close = mT.tiny / 8;
+    size_t n = 0;
+    for (uint32_t v = first; v < end; ++v) {
+        const QPointF p = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+        if (n > 0 && v + 1 < end && std::abs(p.x() - tPoints[n - 1].x()) < close
+            && std::abs(p.y() - tPoints[n - 1].y()) < close)
+            continue;
+        tPoints[n++] = p;
+    }
+    tPoints.resize(n);
 }
 
 } // namespace mapkit

@@ -14,8 +14,9 @@
 namespace mapkit {
 
 namespace {
-// Below this size on paper, in millimetres, a polygon is printed as a dot.
-constexpr double kTinyOnPaperMm = 0.12;
+// Below this size on paper, in millimetres, a polygon or a line is printed as a dot: its 0.1 mm
+// outline leaves next to nothing of its fill.
+constexpr double kTinyOnPaperMm = 0.35;
 // Polygon outlines on paper, in millimetres (a screen pixel would make 0.26 mm).
 constexpr double kOutlineOnPaperMm = 0.1;
 } // namespace
@@ -210,7 +211,7 @@ void MapView::render(QPainter *painter, const QRectF &target, const Rectangle &e
     pass.t.ox = target.left();
     pass.t.oy = target.top();
     pass.t.unit = painter->device() ? std::max(1.0, painter->device()->logicalDpiX() / 96.0) : 1.0;
-    // Paper shows shapes far smaller than a screen pixel: only a polygon under about a tenth of a
+    // Paper shows shapes far smaller than a screen pixel: only a feature under about a third of a
     // millimetre becomes a dot there, and outlines are drawn as thin as a plan draws them.
     if (painter->device() && pass.t.unit > 1.0) {
         pass.t.tiny = std::max(1.0, painter->device()->logicalDpiX() * kTinyOnPaperMm / 25.4);

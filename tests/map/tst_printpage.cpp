@@ -153,15 +153,15 @@ void TestPrintPage::pageScale()
 
 void TestPrintPage::smallPolygonsAreShapesOnPaper()
 {
-    // A triangle of 2 x 2 map units in a view of 1000 units on 800 pixels: under two pixels on
-    // screen, about half a millimetre on paper.
+    // A triangle of 4.5 x 4.5 map units in a view of 1000 units on 400 pixels: under two pixels
+    // on screen, about 0.8 mm on paper.
     const QString shp = fixtures::writeShapefile(
         mDir.path(), "tiny", wkbPolygon, {{"ID", fixtures::FieldDef::Integer}},
         {{"POLYGON((0 0,1000 0,1000 1,0 0))", {1}},
-         {"POLYGON((500 500,502 500,500 502,500 500))", {2}}});
+         {"POLYGON((500 500,504.5 500,500 504.5,500 500))", {2}}});
     QVERIFY(!shp.isEmpty());
     MapView view;
-    view.setSize(QSize(800, 800));
+    view.setSize(QSize(400, 400));
     auto l = std::make_unique<MapLayer>();
     QVERIFY(l->setFile(shp));
     l->symbol().color = 0x000000FF;   // red, black outline
@@ -176,7 +176,7 @@ void TestPrintPage::smallPolygonsAreShapesOnPaper()
     // across its long side, still inside its box, it is not.
     const double mm = 1200 / 25.4;
     const double px = f.frame.left() + (500 - f.shown.left()) / f.shown.width() * f.frame.width();
-    const double py = f.frame.top() + (f.shown.top() - 501) / f.shown.height() * f.frame.height();
+    const double py = f.frame.top() + (f.shown.top() - 502) / f.shown.height() * f.frame.height();
     const int r = 2400;
     const double pxPerMm = r / 25.4;
     const int x0 = int((px / mm + kMarginMm - 1.0) * pxPerMm), y0 = int((py / mm + kMarginMm - 1.0) * pxPerMm);
@@ -191,8 +191,8 @@ void TestPrintPage::smallPolygonsAreShapesOnPaper()
                 box |= QRect(x, y, 1, 1);
         }
     }
-    // About 0.36 mm wide, not the size of a screen pixel's dot.
-    QVERIFY2(box.width() > 25 && box.width() < 60, qPrintable(QString::number(box.width())));
+    // About 0.8 mm wide (75 pixels at 2400 dpi), not a dot.
+    QVERIFY2(box.width() > 60 && box.width() < 100, qPrintable(QString::number(box.width())));
     auto at = [&](double fx, double fy) {
         return img.pixelColor(box.left() + int(fx * box.width()), box.top() + int(fy * box.height()));
     };
