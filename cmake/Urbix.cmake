@@ -57,3 +57,29 @@ function(urbix_add_qtests_glob prefix)
     urbix_add_qtest(${prefix}_${base} SOURCES ${t} ${helpers} LIBS ${ARG_LIBS} ${extra})
   endforeach()
 endfunction()
+
+# Where the package puts the program: one folder holding the executable, the programs beside it
+# and the plan, as the viewer reads its plan from its own folder. Relative to the install prefix,
+# which is / for the package and for a plain `cmake --install`.
+set(URBIX_INSTALL_DIR opt/urbix)
+set(URBIX_BIN_LINK_DIR usr/bin)
+
+# urbix_install_program(TARGET [COMMAND])
+# Installs a program that the build puts beside urbix into URBIX_INSTALL_DIR. COMMAND also links
+# it into /usr/bin, for the commands a user types; a helper program that only the viewer starts
+# (a worker) goes without COMMAND. Every installed program is named by one call of this, in the
+# CMakeLists.txt that builds it: adding a program to the package is that one line.
+function(urbix_install_program target)
+  cmake_parse_arguments(ARG "COMMAND" "" "" ${ARGN})
+  install(TARGETS ${target} RUNTIME DESTINATION ${URBIX_INSTALL_DIR})
+  set_property(GLOBAL APPEND PROPERTY URBIX_INSTALLED_PROGRAMS ${target})
+  if(ARG_COMMAND)
+    set_property(GLOBAL APPEND PROPERTY URBIX_COMMANDS ${target})
+    # A relative link, so that a staged install (DESTDIR, the package's tree) points inside it.
+    install(CODE "
+      set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${URBIX_BIN_LINK_DIR}\")
+      file(MAKE_DIRECTORY \"\${dir}\")
+      file(CREATE_LINK \"../../${URBIX_INSTALL_DIR}/${target}\" \"\${dir}/${target}\" SYMBOLIC)
+      message(STATUS \"Link: \${dir}/${target}\")")
+  endif()
+endfunction()

@@ -1,15 +1,19 @@
-// urbix-bench-db [--blocks N]... [--format jet3|jet4|both] [--runs R] [--keep FOLDER]
+// urbix-bench-db [--blocks N]... [--format jet3|jet4|both] [--runs R] [--keep FOLDER] [--no-index]
 //
 // Writes a table ottotal of N blocks (every field of the program filled, Greek texts, a short and a
-// long Memo, as a realistic plan holds them) plus datadate, reports the file size and the write
-// time, then times queryFirstRow for the first, the middle and the last block (median of R runs,
-// warm file cache). Defaults: --blocks 3000 --blocks 100000 --format both --runs 9.
+// long Memo, as a realistic plan holds them), the 28 regions of PERIOXES after it, and datadate,
+// both keyed tables with their primary-key index as the plans' databases have them (--no-index:
+// without, read by the scan), reports the file size and the write time, then times queryFirstRow
+// for the first, the middle and the last block, the slowest of 20 blocks spread over the table, and
+// a region's row (median of R runs, warm file cache), and the whole urbix-db process reading the
+// last block. Defaults: --blocks 3000 --blocks 100000 --format both --runs 9.
 #include "demo/ottotalschema.h"
 #include "jetwriter.h"
 #include "mapdata/planningdb.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -42,19 +46,47 @@ std::vector<jet::Value> blockRow(int i)
             S("lu" + std::to_string(i + 1))};
 }
 
-double medianMs(const QString &folder, int id, int runs, bool *ok)
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Median time of reading the row keyed id by statement (a block or a region), checked to be that row.
+double medianMs(const QString &folder, int id, int runs, bool *ok, bool region = false)
 {
     std::vector<double> times;
+    const QString key = region ? QStringLiteral("PER_ID") : QStringLiteral("otcn_id");
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer timer;
         timer.start();
-        const urbix::PlanningRowResult row = urbix::queryFirstRow(folder, urbix::blockTermsStatement(QString::number(id)));
+        const QString text = QString::number(id);
+        const urbix::PlanningRowResult row
+            = urbix::queryFirstRow(folder, region ? urbix::regionExtentStatement(text) : urbix::blockTermsStatement(text));
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (!row.isValid() || row.value().value(QStringLiteral("otcn_id")).toNumber() != id)
+        if (!row.isValid() || row.value().value(key).toNumber() != id)
             *ok = false;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
+}
+
+// Median time of the whole urbix-db process (start to exit) printing block id.
+double processMs(const QString &folder, int id, int runs, bool *ok)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/urbix-db");
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        QProcess p;
+        QElapsedTimer timer;
+        timer.start();
+        p.start(program, {folder, *urbix::blockTermsStatement(QString::number(id))});
+        p.waitForFinished(60000);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const QString output = QString::fromUtf8(p.readAllStandardOutput());
+        if (p.exitCode() != 0 || !output.startsWith(QStringLiteral("otcn_id\tlong\t%1\n").arg(id)))
+            *ok = false;
+    }
+    return median(times);
 }
 
 } // namespace
@@ -67,6 +99,7 @@ int main(int argc, char **argv)
     QString formats = QStringLiteral("both");
     QString keep;
     int runs = 9;
+    bool indexed = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
         const QString v = i + 1 < args.size() ? args[i + 1] : QString();
@@ -82,8 +115,11 @@ int main(int argc, char **argv)
         } else if (a == QLatin1String("--keep") && !v.isEmpty()) {
             keep = v;
             ++i;
+        } else if (a == QLatin1String("--no-index")) {
+            indexed = false;
         } else {
-            std::fprintf(stderr, "usage: urbix-bench-db [--blocks N]... [--format jet3|jet4|both] [--runs R] [--keep FOLDER]\n");
+            std::fprintf(stderr, "usage: urbix-bench-db [--blocks N]... [--format jet3|jet4|both] [--runs R] [--keep FOLDER]"
+                                 " [--no-index]\n");
             return 2;
         }
     }
@@ -98,7 +134,8 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString root = keep.isEmpty() ? temp.path() : keep;
     QTextStream out(stdout);
-    out << "format\tblocks\tfile bytes\tMiB\twrite s\tquery first ms\tquery middle ms\tquery last ms\n";
+    out << "format\tblocks\tfile bytes\tMiB\twrite s\tquery first ms\tquery middle ms\tquery last ms"
+           "\tslowest of 20 ms\tregion ms\turbix-db last ms\n";
     bool allOk = true;
     for (const int blocks : sizes) {
         for (const jet::Format format : list) {
@@ -111,10 +148,19 @@ int main(int argc, char **argv)
             timer.start();
             jet::Database db(format);
             std::string error;
-            bool ok = db.addTable("ottotal", demo::ottotalColumns(), &error) && db.addTable("datadate", {{"Date", jet::Type::DateTime}}, &error)
+            bool ok = db.addTable("ottotal", demo::ottotalColumns(), &error)
+                      && (!indexed || db.setPrimaryKey("ottotal", "otcn_id", &error))
+                      && db.addTable("datadate", {{"Date", jet::Type::DateTime}}, &error)
                       && db.addRow("datadate", {jet::DateTime{37787}}, &error);
             for (int i = 0; ok && i < blocks; ++i)
                 ok = db.addRow("ottotal", blockRow(i), &error);
+            // The regions after the blocks, as the demo plan writes them: a scan passes every block first.
+            ok = ok
+                 && db.addTable("PERIOXES", {{"PER_ID", jet::Type::Long}, {"X1", jet::Type::Double}, {"Y1", jet::Type::Double},
+                                             {"X2", jet::Type::Double}, {"Y2", jet::Type::Double}}, &error)
+                 && (!indexed || db.setPrimaryKey("PERIOXES", "PER_ID", &error));
+            for (int r = 0; ok && r < 28; ++r)
+                ok = db.addRow("PERIOXES", {I(300 + r), 1000.0 * r, 2000.0, 1000.0 * r + 900.0, 2900.0}, &error);
             ok = ok && db.save(QFile::encodeName(file).toStdString(), &error);
             if (!ok) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(name), error.c_str());
@@ -127,11 +173,18 @@ int main(int argc, char **argv)
             const double first = medianMs(folder, 1, runs, &queriesOk);
             const double middle = medianMs(folder, blocks / 2, runs, &queriesOk);
             const double last = medianMs(folder, blocks, runs, &queriesOk);
+            double slowest = 0;
+            for (int k = 1; k <= 20; ++k)
+                slowest = std::max(slowest, medianMs(folder, int(std::int64_t(blocks) * k / 20 - k % 7), runs, &queriesOk));
+            const double region = medianMs(folder, 314, runs, &queriesOk, true);
+            const double process = processMs(folder, blocks, runs, &queriesOk);
             allOk = allOk && queriesOk;
             out << name.section(QLatin1Char('-'), 0, 0) << '\t' << blocks << '\t' << bytes << '\t'
                 << QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) << '\t' << QString::number(writeSeconds, 'f', 2)
                 << '\t' << QString::number(first, 'f', 2) << '\t' << QString::number(middle, 'f', 2) << '\t'
-                << QString::number(last, 'f', 2) << (queriesOk ? "" : "\tWRONG ROW") << '\n';
+                << QString::number(last, 'f', 2) << '\t' << QString::number(slowest, 'f', 2) << '\t'
+                << QString::number(region, 'f', 2) << '\t' << QString::number(process, 'f', 1)
+                << (queriesOk ? "" : "\tWRONG ROW") << '\n';
             out.flush();
         }
     }

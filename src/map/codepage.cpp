@@ -57,6 +57,35 @@ QString chooseEncoding(const QString &shpPath)
     return QString();
 }
 
+QString readableEncoding(const QString &encoding)
+{
+    const QString e = encoding.trimmed().toUpper();
+    if (e == QLatin1String("UTF-8") || e == QLatin1String("UTF8"))
+        return e;
+    const QString fallback = QStringLiteral("CP1253");
+    if (e.isEmpty())
+        return fallback;
+    iconv_t cd = iconv_open("UTF-8", e.toLatin1().constData());
+    if (cd == iconv_t(-1))
+        return fallback;
+    // One byte per character: every byte alone is a whole character or an invalid one, never the
+    // start of a longer sequence (the lead byte of a double-byte page, half of a UTF-16 unit) nor
+    // a shift that gives no character (UTF-7).
+    bool singleByte = true;
+    for (int b = 0; b < 256 && singleByte; ++b) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char in = char(b);
+        char out[16];
+        char *ip = &in, *op = out;
+        size_t inLeft = 1, outLeft = sizeof out;
+        const bool converted = iconv(cd, &ip, &inLeft, &op, &outLeft) != size_t(-1);
+        if (converted ? op == out : errno != EILSEQ)
+            singleByte = false;
+    }
+    iconv_close(cd);
+    return singleByte ? e : fallback;
+}
+
 TextDecoder::TextDecoder(const QString &encoding)
 {
     const QString e = encoding.toUpper();

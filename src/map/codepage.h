@@ -19,6 +19,11 @@ QString sidecarFile(const QString &shpPath, const QString &ext);
 // "CP1253".
 QString chooseEncoding(const QString &shpPath);
 
+// encoding when texts of a DBF can be read in it: UTF-8, or a code page of one byte per character
+// that the system's converter knows; otherwise (empty, unknown, "UTF-16", "CP99999", a multi-byte
+// Asian page) "CP1253", the page of a file that declares nothing.
+QString readableEncoding(const QString &encoding);
+
 // Decodes texts of one code page to Unicode; a byte the page does not define becomes '?'.
 // Not thread-safe: one decoder per thread.
 class TextDecoder

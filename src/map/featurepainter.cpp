@@ -64,15 +64,20 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
     const double h = (b.maxY - b.minY) * mT.scale;
     const double tiny = mT.tiny > 0 ? mT.tiny : 2.0 * mT.unit;
     if (w < tiny && h < tiny) {
-        // Smaller than about two pixels: its outline would cover it; a rectangle looks the same.
+        // Smaller than about two pixels: its outline covers it, and reaches half the pen's width
+        // beyond it on every side; the rectangle it covers looks the same and costs far less.
+        // Such blocks side by side make the dark mass their outlines make.
         const QPointF tl = mT.toPixel(b.minX, b.maxY);
-        const QColor &c = (look.hasOutline && !mTinyFill) ? look.outlineColor : look.color;
+        const bool outlined = look.hasOutline && !mTinyFill;
+        const QColor &c = outlined ? look.outlineColor : look.color;
         if (!look.hasOutline && look.fill.style() == Qt::NoBrush)
             return;
-        if (mT.tiny > 0)
+        if (mT.tiny > 0) {
             paperDot(tl, c);
-        else
-            mP.fillRect(QRectF(tl.x(), tl.y(), std::max(w, mT.unit), std::max(h, mT.unit)), c);
+        } else {
+            const double grow = look.hasOutline ? look.outline.widthF() / 2.0 : 0.0;
+            mP.fillRect(QRectF(tl.x() - grow, tl.y() - grow, std::max(w + 2 * grow, mT.unit), std::max(h + 2 * grow, mT.unit)), c);
+        }
         return;
     }
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];

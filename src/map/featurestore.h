@@ -17,6 +17,17 @@ namespace mapkit {
 
 class SpatialIndex;
 
+// An allocator that leaves new elements of plain types uninitialised: a store's big arrays
+// are sized first and then filled, often by several threads, each touching its own pages.
+template<typename T> struct UninitAllocator : std::allocator<T>
+{
+    template<typename U> struct rebind { using other = UninitAllocator<U>; };
+    UninitAllocator() = default;
+    template<typename U> UninitAllocator(const UninitAllocator<U> &) noexcept {}
+    template<typename U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template<typename U, typename... A> void construct(U *p, A &&...args) { ::new (static_cast<void *>(p)) U(std::forward<A>(args)...); }
+};
+
 // One attribute column, stored compactly: numbers as doubles, texts dictionary-coded (code 0 is
 // null), dates as julian days.
 struct Column
@@ -51,8 +62,8 @@ public:
     ShapeType shapeType = ShapeNone;
     std::vector<uint32_t> featureParts { 0 };  // parts of feature i: [featureParts[i], featureParts[i+1])
     std::vector<uint32_t> partVertices { 0 };  // vertices of part j: [partVertices[j], partVertices[j+1])
-    std::vector<double> xy;                    // x0, y0, x1, y1, ...
-    std::vector<Box> boxes;                    // per feature; minX > maxX for a feature without geometry
+    std::vector<double, UninitAllocator<double>> xy;   // x0, y0, x1, y1, ...
+    std::vector<Box, UninitAllocator<Box>> boxes;      // per feature; minX > maxX for a feature without geometry
     std::vector<Column> columns;
     Rectangle extent;                          // of the features with geometry; null when none
     QString encoding;                          // the code page the texts were decoded from

@@ -43,6 +43,8 @@ bool MapLayer::setFile(const QString &path)
     if (mName.isEmpty())
         mName = QFileInfo(path).completeBaseName();
     ShapefileRead read = readShapefile(path);
+    mAnnounced = read.announced;
+    mDamaged = read.damaged;
     if (!read.store) {
         mError = read.error;
         return false;

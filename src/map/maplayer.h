@@ -40,6 +40,11 @@ public:
     QString file() const { return mFile; }
     bool valid() const { return bool(mStore); }
     QString errorString() const { return mError; }
+    // Of a file that was read: the records its .shx announces, and those of them that could not
+    // be read whole (a .shp cut short, a .dbf with fewer rows than the .shp, a broken record).
+    // A damaged record is kept without its shape or attributes, or left out at the end.
+    int announcedRecords() const { return mAnnounced; }
+    int damagedRecords() const { return mDamaged; }
 
     // Until set: the file name without folder and extension.
     QString name() const { return mName; }
@@ -92,6 +97,8 @@ private:
     QString mFile;
     QString mName;
     QString mError;
+    int mAnnounced = 0;
+    int mDamaged = 0;
     bool mVisible = true;
     Symbol mSymbol;
     std::unique_ptr<LayerRenderer> mRenderer;

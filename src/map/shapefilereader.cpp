@@ -2,6 +2,7 @@
 #include "map/shapefilereader.h"
 
 #include "map/codepage.h"
+#include "map/shapefiledirect.h"
 #include "map/shapefilefiles.h"
 #include "map/storejoin.h"
 
@@ -213,10 +214,14 @@ void addNull(Column &column)
     }
 }
 
-// Reads records [first, last) of layer into part. Shapefile FIDs are record numbers from 0; a
-// record the reader skips (damaged) is kept as one without geometry, so that record numbers
-// stay those of the file.
-void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, const QString &encoding)
+// Reads records [first, last) of layer into part; the file holds count records. Shapefile FIDs
+// are record numbers from 0; a record the reader skips (damaged, or marked deleted in the .dbf)
+// is kept as one without geometry, so that record numbers stay those of the file, also where
+// skipped records end a range or the file. A record GDAL failed on (its shape or attribute row
+// lies beyond the end of a file cut short, or is broken) is counted in part.damaged, but for one
+// beyond the .dbf's last row (attributeRows), which the caller counts whole.
+void readRange(OGRLayer *layer, GIntBig first, GIntBig last, GIntBig count, StorePart &part,
+               const QString &encoding, GIntBig attributeRows)
 {
     TextDecoder decoder(encoding);
     Builder builder{part};
@@ -228,29 +233,64 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, StorePart &part, co
         layer->ResetReading();
     }
     GIntBig next = first;
-    while (next < last) {
-        std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
-        if (!f)
-            break;
-        const GIntBig fid = f->GetFID();
-        if (fid >= last)
-            break;
+    auto skipTo = [&](GIntBig fid) {
         for (; next < fid; ++next) {
             builder.endFeature();
             for (Column &c : part.columns)
                 addNull(c);
         }
+    };
+    while (next < last) {
+        CPLErrorReset();
+        std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+        const bool failed = CPLGetLastErrorType() >= CE_Failure;
+        if (!f)
+            break;
+        const GIntBig fid = f->GetFID();
+        if (fid >= last)
+            break;
+        skipTo(fid);
+        if (failed && fid < attributeRows)
+            ++part.damaged;
         builder.geometry(f->GetGeometryRef());
         builder.endFeature();
         for (size_t i = 0; i < part.columns.size(); ++i)
             addValue(part.columns[i], indexes[i], f.get(), int(i), decoder);
         ++next;
     }
+    skipTo(std::min(last, count));
+}
+
+// The number of rows of the .dbf among files: those its header declares, or fewer when the file
+// is cut short of them; -1 without a .dbf (or one too short for a header). GDAL reads a .dbf with
+// fewer rows than the .shp has shapes without a word, giving the shapes beyond it no attributes,
+// and may stop at the end of a .dbf cut short.
+GIntBig attributeRowCount(char **files)
+{
+    for (char **f = files; f && *f; ++f) {
+        const QString name = QString::fromUtf8(*f);
+        if (!name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+            continue;
+        QFile dbf(name);
+        if (!dbf.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray head = dbf.read(12);
+        if (head.size() < 12)
+            return -1;
+        const auto b = [&](int i) { return GIntBig(quint8(head[i])); };
+        const GIntBig declared = b(4) | b(5) << 8 | b(6) << 16 | b(7) << 24;
+        const GIntBig headerBytes = b(8) | b(9) << 8;
+        const GIntBig rowBytes = b(10) | b(11) << 8;
+        if (rowBytes <= 0 || dbf.size() < headerBytes)
+            return declared;
+        return std::min(declared, (dbf.size() - headerBytes) / rowBytes);
+    }
+    return -1;
 }
 
 } // namespace
 
-ShapefileRead readShapefile(const QString &path)
+ShapefileRead readShapefile(const QString &path, ShapefileReading how)
 {
     ensureGdal();
     ShapefileRead result;
@@ -282,8 +322,19 @@ ShapefileRead readShapefile(const QString &path)
             }
             GDALClose(probe);
         }
-        if (encoding.isEmpty())
-            encoding = QStringLiteral("CP1253");
+    }
+    // A page that is unknown, or not one byte per character (a .cpg "UTF-16"), cannot be the
+    // DBF's: read such a file as one that declares nothing.
+    encoding = readableEncoding(encoding);
+    if (how == ShapefileReading::Any) {
+        // A plain, well-formed file is read directly: GDAL makes an object of every feature
+        // and every geometry, which costs several times the reading itself.
+        auto direct = std::make_shared<FeatureStore>();
+        if (readShapefileDirect(openPath, encoding, *direct)) {
+            direct->buildIndex();
+            result.store = std::move(direct);
+            return result;
+        }
     }
     GDALDataset *ds = openShapefile(openPath, QString(), true);
     if (!ds) {
@@ -328,6 +379,11 @@ ShapefileRead readShapefile(const QString &path)
     }
 
     const GIntBig expected = layer->GetFeatureCount(FALSE);
+    char **fileList = ds->GetFileList();
+    GIntBig attributeRows = attributeRowCount(fileList);
+    CSLDestroy(fileList);
+    if (attributeRows < 0)
+        attributeRows = std::numeric_limits<GIntBig>::max();   // no .dbf: no attributes to miss
     const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
     // Big files are read in ranges of records, each by its own thread with its own handle on
     // the file (GDAL handles are not shared between threads); the ranges are then joined.
@@ -338,7 +394,7 @@ ShapefileRead readShapefile(const QString &path)
     auto readChunk = [&](int k, OGRLayer *from) {
         const GIntBig first = expected * k / chunks;
         const GIntBig last = k == chunks - 1 ? std::numeric_limits<GIntBig>::max() : expected * (k + 1) / chunks;
-        readRange(from, first, last, parts[size_t(k)], encoding);
+        readRange(from, first, last, expected, parts[size_t(k)], encoding, attributeRows);
     };
     if (chunks == 1) {
         readChunk(0, layer);
@@ -365,10 +421,15 @@ ShapefileRead readShapefile(const QString &path)
             // Could not open the file again: read it whole on this thread instead.
             parts.assign(1, StorePart());
             parts[0].columns = fields;
-            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), parts[0], encoding);
+            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), expected, parts[0], encoding, attributeRows);
         }
     }
     GDALClose(ds);
+    for (const StorePart &p : parts)
+        result.damaged += int(p.damaged);
+    result.announced = int(std::max<GIntBig>(expected, 0));
+    // Shapes beyond the .dbf's last row have no attributes, whether GDAL gave them or not.
+    result.damaged += int(std::max<GIntBig>(0, expected - attributeRows));
     joinParts(parts, *store);
     if (store->shapeType == ShapeNone && !store->xy.empty())
         store->shapeType = ShapePolygon;

@@ -17,12 +17,20 @@ struct ShapefileRead
 {
     std::shared_ptr<FeatureStore> store;    // null when the file could not be read
     QString error;
+    int announced = 0;      // records the .shx announces
+    int damaged = 0;        // of those, records not read whole (see MapLayer::damagedRecords())
 };
 
+// How a shapefile is read: directly when it is plain and well formed, through GDAL otherwise
+// (Any); or through GDAL always (for comparing the two).
+enum class ShapefileReading { Any, GdalOnly };
+
 // Reads every feature and attribute of the shapefile at path. The DBF code page is taken from
-// the .cpg file or the DBF header; when the file declares none, or the system ANSI page (LDID
-// 0x57, Windows-1253 on the systems such plans come from), the texts are read as Windows-1253.
-ShapefileRead readShapefile(const QString &path);
+// the .cpg file or the DBF header; when the file declares none, the system ANSI page (LDID
+// 0x57, Windows-1253 on the systems such plans come from), or a page that is unknown or not one
+// byte per character, the texts are read as Windows-1253. Records marked deleted in the .dbf
+// are kept, without geometry or values, so that record numbers stay those of the file.
+ShapefileRead readShapefile(const QString &path, ShapefileReading how = ShapefileReading::Any);
 
 // The records of the shapefile at path (re-read with encoding) that pass the OGR attribute filter
 // expression, ascending; nullopt with error set when OGR refuses the expression or the file.

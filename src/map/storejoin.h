@@ -11,9 +11,10 @@ struct StorePart
 {
     std::vector<uint32_t> featureParts { 0 };
     std::vector<uint32_t> partVertices { 0 };
-    std::vector<double> xy;
-    std::vector<FeatureStore::Box> boxes;
+    std::vector<double, UninitAllocator<double>> xy;
+    std::vector<FeatureStore::Box, UninitAllocator<FeatureStore::Box>> boxes;
     std::vector<Column> columns;     // the same fields, in the same order, in every part
+    uint32_t damaged = 0;            // records of the range not read whole (see readRange)
 };
 
 // Joins the parts, in order, into store: geometry arrays, extent and columns (text columns get

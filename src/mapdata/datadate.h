@@ -18,4 +18,9 @@ PlanningResult<QString> readUpdateDateText(const QString &dataFolder, const QLoc
 // The caption for an already read row (the same rules, without reading).
 PlanningResult<QString> updateDateText(const PlanningRow &row, const QLocale &locale = QLocale());
 
+// Why the update date of dataFolder was not read, for the user, in Greek and without a closing
+// full stop: no file, a file that cannot be opened or is empty, not a Jet database, a damaged
+// file, no table datadate, no row in it, no field Date, an empty date.
+QString updateDateFailureReason(const PlanningFailure &failure, const QString &dataFolder);
+
 } // namespace urbix

@@ -12,7 +12,7 @@ bool showUpdateDate(QLineEdit *box, const QString &dataFolder, Messages &message
     const PlanningResult<QString> text = readUpdateDateText(dataFolder);
     if (!text.isValid()) {
         // Nothing later depends on the date: say once which file failed and go on.
-        messages.inform(updateDateFailedMessage());
+        messages.inform(updateDateFailedMessage(text.failure(), dataFolder));
         return false;
     }
     if (box)

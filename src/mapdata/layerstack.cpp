@@ -4,7 +4,9 @@
 #include "map/maplayer.h"
 #include "map/mapwidget.h"
 #include "map/renderers.h"
+#include "mapdata/datadate.h"
 #include "mapdata/datafiles.h"
+#include "mapdata/layerdamage.h"
 #include "mapdata/layertable.h"
 #include "mapdata/planningdb.h"
 #include "mapdata/regions.h"
@@ -131,6 +133,17 @@ KeptLayer buildLayers(mapkit::Layers &layers, const QString &dataFolder, Message
     }
     const std::vector<char> valid = readLayerFiles(made, paths);
 
+    // A file that is there but reads badly is told of once, after the last row; so is a folder
+    // without any of the files. A missing file alone is no fault: a plan may leave a layer out.
+    QList<LayerDamage> damaged;
+    bool anyFound = false;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const LayerDamage d = layerDamage(table[i], dataFolder, paths[int(i)], *made[i], valid[i]);
+        anyFound = anyFound || QFileInfo(paths[int(i)]).isFile();
+        if (d.kind != LayerDamage::Kind::None)
+            damaged << d;
+    }
+
     // Row by row, in the table's order: what the map holds and what the user is told come out
     // as if each file had been read just before its row.
     KeptLayer regions;
@@ -160,13 +173,18 @@ KeptLayer buildLayers(mapkit::Layers &layers, const QString &dataFolder, Message
         if (i == kRegionsRow)
             regions = added ? KeptLayer::inMap(raw) : KeptLayer::owned(std::move(layer));
     }
+    if (!anyFound)
+        messages.inform(noLayerFoundMessage(dataFolder));
+    else if (!damaged.isEmpty())
+        messages.inform(damagedLayersMessage(damaged, dataFolder));
     return regions;
 }
 
-QString updateDateFailedMessage()
+QString updateDateFailedMessage(const PlanningFailure &failure, const QString &dataFolder)
 {
     return QStringLiteral("Η ημερομηνία ενημέρωσης δεν διαβάστηκε από το αρχείο ")
-        + QString::fromLatin1(kPlanningDatabaseName) + QLatin1Char('.');
+        + QString::fromLatin1(kPlanningDatabaseName) + QStringLiteral(": ")
+        + updateDateFailureReason(failure, dataFolder) + QLatin1Char('.');
 }
 
 void fillRegionLists(QComboBox *names, QListWidget *codes)

@@ -18,6 +18,7 @@ class MapWidget;
 namespace urbix {
 
 class Messages;
+class PlanningFailure;
 
 // The layer object made for the regions row (per.shp), kept for the map tips whether or not the
 // map took it. When the map took it, the map owns it and this is only a pointer to it (valid as
@@ -52,10 +53,14 @@ QString layerRefusedMessage(const QString &layerName);
 
 // Builds the thirteen layers of the plan from their shapefiles in dataFolder, in the order of
 // layerTable(): file (found without regard to case, in dataFolder only), colour, the line width
-// of the fault-zone limits, name, visibility, then the add. A file that is missing or cannot be
-// read skips its row without a message. A layer that add refuses gives "Error adding MapLayer "
-// and its name through messages, and the next row follows. The block numbers get their labels
-// and then their colour once added. add defaults to layers.add().
+// of the fault-zone limits, name, visibility, then the add. A file that is missing skips its row
+// without a message; so does one that cannot be read, but that one is told of (see below). A
+// layer that add refuses gives "Error adding MapLayer " and its name through messages, and the
+// next row follows. The block numbers get their labels and then their colour once added. add
+// defaults to layers.add().
+// After the last row, one message: which layers are damaged (a file there that could not be read,
+// or read short) and what was read of them; or, when none of the files is in the folder, which
+// folder was read and what it should hold (layerdamage.h).
 // Returns the layer object of the regions row (see KeptLayer).
 KeptLayer buildLayers(mapkit::Layers &layers, const QString &dataFolder, Messages &messages,
                       const LayerAdder &add = {});
@@ -66,11 +71,12 @@ void attachBlockNumberLabels(mapkit::MapLayer &layer);
 
 // The update date into box: "Ενημέρωση:" and the date of the planning database of dataFolder.
 // When it cannot be read (no database, no row, no date), the box keeps its text and the user is
-// told once, in a message naming the database file. Returns whether the date was read.
+// told once, in a message naming the database file and why. Returns whether the date was read.
 bool showUpdateDate(QLineEdit *box, const QString &dataFolder, Messages &messages);
 
-// The message shown when the update date could not be read.
-QString updateDateFailedMessage();
+// The message shown when the update date could not be read for failure: the file and the reason
+// (updateDateFailureReason()).
+QString updateDateFailedMessage(const PlanningFailure &failure, const QString &dataFolder);
 
 // Appends the 28 region names to names and their codes to codes, in the same order. A chooser
 // with no entry chosen keeps its text and stays so.

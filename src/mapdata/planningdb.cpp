@@ -1,5 +1,6 @@
 #include "mapdata/planningdb.h"
 
+#include "mapdata/jetindex.h"
 #include "mapdata/planningfile.h"
 
 #include <QFile>
@@ -239,7 +240,9 @@ PlanningRowResult queryFirstRowInProcess(const QString &dataFolder, const QStrin
             col->bind_ptr = nullptr;   // the buffer stays the query's, which frees it
         }
     }
-    if (!mdb_fetch_row(table))
+    // A keyed statement goes through the table's index where the file has one; whatever the index
+    // cannot answer is read by the scan.
+    if (!fetchThroughIndex(table, statement) && (mdb_rewind_table(table), !mdb_fetch_row(table)))
         return PlanningFailure(Reason::NoRow, QStringLiteral("\"%1\" gave no row").arg(statement));
 
     std::vector<QString> memoTexts(table->num_cols);

@@ -93,8 +93,9 @@ bool isPlainDecimalNumber(const QString &text);
 // known version, table definitions and usage maps that hold together, see planningcheck.h); the
 // library then runs in the worker process of planningreader.h, so that a file that makes it crash,
 // loop or run out of memory gives FileDamaged instead of ending the program. Jet 3 text is read as
-// Windows-1253 whatever the file declares; Memos come back whole, however long. Writes nothing on
-// stdout.
+// Windows-1253 whatever the file declares; Memos come back whole, however long. A block's or a
+// region's row is found through the table's primary-key index where the file has one (jetindex.h),
+// otherwise by reading the table from its start. Writes nothing on stdout.
 PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statement);
 
 // The same read without the worker: the file checks and the library in this process. The worker

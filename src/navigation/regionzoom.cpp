@@ -15,8 +15,8 @@ std::optional<double> coordinate(const PlanningRow &row, const QString &field)
     if (!row.contains(field) || row.isNull(field))
         return std::nullopt;
     const PlanningValue v = row.value(field);
-    // A date or a text is no coordinate, even when it could be read as a number.
-    if (!v.isNumber())
+    // A date is no coordinate; a text counts when it holds a plain number.
+    if (v.kind() == PlanningValue::Kind::DateTime)
         return std::nullopt;
     bool ok = false;
     const double d = v.toNumber(&ok);

@@ -71,6 +71,10 @@ MainToolBar::MainToolBar(QWidget *parent)
     mCombo->setObjectName(QStringLiteral("Combo1"));
     mCombo->setEditable(true);
     mCombo->setInsertPolicy(QComboBox::NoInsert);
+    // An entry is picked from the list (a click, Enter in the open list, the arrow keys), never
+    // by typing its name: no completion, and the text field's end of editing picks nothing.
+    mCombo->setCompleter(nullptr);
+    QObject::disconnect(mCombo->lineEdit(), SIGNAL(editingFinished()), mCombo, nullptr);
     mCombo->setEditText(QStringLiteral("Επιλέξτε Περιοχή"));
 
     mBlockCaption = new QLineEdit(QStringLiteral("ΟΤ:"), this);

@@ -12,6 +12,7 @@
 #include "shell/maintoolbar.h"
 #include "shell/maplayout.h"
 #include "shell/mapfactory.h"
+#include "shell/windowplacement.h"
 #include "thematic/thematicmenu.h"
 #include "ui/twips.h"
 
@@ -24,7 +25,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace urbix {
 
@@ -151,11 +154,23 @@ void MainWindow::load()
 
 void MainWindow::showAtStart()
 {
-    // Without a window manager nothing maximises the window; the screen's free area is its
-    // size there, and a window manager then maximises it as asked.
-    if (QScreen *screen = this->screen())
-        setGeometry(screen->availableGeometry());
+    // The window opens maximised; its normal place, which a window manager restores when the user
+    // un-maximises it, is the design size centred on the screen with the title bar in view.
+    QScreen *screen = this->screen();
+    if (screen) {
+        const QSize design(twipsToPixels(kClientWidthTwips),
+                           twipsToPixels(kClientHeightTwips) + menuBar()->sizeHint().height());
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        setGeometry(normalWindowGeometry(screen->availableGeometry(), design, titleBar));
+    }
+    mNormalSize = size();
     showMaximized();
+    // Without a window manager nothing maximises the window; a window manager maximises it
+    // before it is first exposed. The first expose tells which (see eventFilter()).
+    if (QWindow *handle = windowHandle()) {
+        mAwaitingFirstExpose = true;
+        handle->installEventFilter(this);
+    }
     raise();
     activateWindow();
 }
@@ -213,6 +228,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         layoutClientArea();
+    if (mAwaitingFirstExpose && watched == windowHandle() && event->type() == QEvent::Expose
+        && windowHandle()->isExposed()) {
+        mAwaitingFirstExpose = false;
+        windowHandle()->removeEventFilter(this);
+        // Still at its normal size while asked to be maximised: no window manager is there to
+        // do it, so the window takes the screen's free area itself.
+        if (isMaximized() && size() == mNormalSize && screen())
+            setGeometry(screen()->availableGeometry());
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -54,7 +54,8 @@ public:
 
     // The load step, run once before the window is first shown.
     void load();
-    // Shows the window maximised and gives it the focus.
+    // Shows the window maximised and gives it the focus. Its normal place, which a window
+    // manager restores, is its design size centred on the screen (normalWindowGeometry()).
     void showAtStart();
 
     // Reports the building terms of the current block in the terms dialog.
@@ -119,6 +120,8 @@ private:
     QTimer *mTipTimer = nullptr;
     QWidget *mTipBox = nullptr;
     QLabel *mTipLabel = nullptr;
+    QSize mNormalSize;                  // the un-maximised size set by showAtStart()
+    bool mAwaitingFirstExpose = false;
 };
 
 } // namespace urbix

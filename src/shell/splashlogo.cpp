@@ -5,13 +5,12 @@
 
 namespace urbix {
 
-QPixmap drawSplashLogo()
+namespace {
+
+// The logo on the 144 x 144 grid it is designed on; the painter scales it to any size.
+void paintLogo(QPainter &p)
 {
     constexpr int size = 144;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::white);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
 
     // Sea along the lower edge, with a curved coast line.
     QPainterPath sea;
@@ -25,6 +24,7 @@ QPixmap drawSplashLogo()
     p.drawPath(sea);
 
     // A grid of blocks, slightly turned, as a town plan is drawn.
+    p.save();
     p.translate(72, 58);
     p.rotate(-8);
     const QColor blockFill(255, 255, 198);
@@ -44,13 +44,30 @@ QPixmap drawSplashLogo()
     // A main avenue across the grid.
     p.setPen(QPen(QColor(204, 202, 170), 4, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(-82, 38), QPointF(70, -58));
-    p.resetTransform();
+    p.restore();
 
     // Frame of the drawing.
     p.setPen(QPen(QColor(60, 60, 60), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(1, 1, size - 2, size - 2));
-    return pixmap;
+}
+
+} // namespace
+
+QImage drawSplashLogoImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 144.0, size / 144.0);
+    paintLogo(p);
+    return image;
+}
+
+QPixmap drawSplashLogo()
+{
+    return QPixmap::fromImage(drawSplashLogoImage(144));
 }
 
 } // namespace urbix

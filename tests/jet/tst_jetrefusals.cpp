@@ -37,6 +37,9 @@ private slots:
     void rowTooLong_data();
     void rowTooLong();
     void unwritablePath();
+    void refusedKeys_data();
+    void refusedKeys();
+    void keyRows();
 };
 
 void TestJetRefusals::refusedRows_data()
@@ -180,6 +183,64 @@ void TestJetRefusals::unwritablePath()
     QTemporaryDir dir;
     QVERIFY(!db.save(QFile::encodeName(dir.filePath(QStringLiteral("no/such/folder/t.mdb"))).toStdString(), &error));
     QVERIFY2(QString::fromStdString(error).contains(QLatin1String("cannot")), error.c_str());
+}
+
+void TestJetRefusals::refusedKeys_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("before");     // what happens before the key is set: 0 nothing, 1 a row with a NULL id,
+                                         // 2 a key set already
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("no such table") << "nosuch" << "id" << 0 << "no table";
+    QTest::newRow("no such column") << "t" << "nosuch" << 0 << "no column";
+    QTest::newRow("Text column") << "t" << "code" << 0 << "Text";
+    QTest::newRow("Memo column") << "t" << "notes" << 0 << "Memo";
+    QTest::newRow("Boolean column") << "t" << "flag" << 0 << "Boolean";
+    QTest::newRow("a row with NULL") << "t" << "id" << 1 << "NULL";
+    QTest::newRow("second key") << "t" << "d" << 2 << "already";
+}
+
+void TestJetRefusals::refusedKeys()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(int, before);
+    QFETCH(QString, hint);
+    jet::Database db(jet::Format::Jet4);
+    QVERIFY(db.addTable("t", kColumns));
+    if (before == 1) {
+        std::vector<jet::Value> row = goodRow();
+        row[0] = jet::Value();
+        QVERIFY(db.addRow("t", row));
+    }
+    if (before == 2)
+        QVERIFY(db.setPrimaryKey("t", "small"));
+    std::string error;
+    QVERIFY(!db.setPrimaryKey(table.toStdString(), column.toStdString(), &error));
+    QVERIFY2(QString::fromStdString(error).contains(hint), error.c_str());
+}
+
+// Once a column is the key, a row without it is refused, and two rows with one value fail the save.
+void TestJetRefusals::keyRows()
+{
+    for (jet::Format f : {jet::Format::Jet3, jet::Format::Jet4}) {
+        jet::Database db(f);
+        QVERIFY(db.addTable("t", kColumns));
+        QVERIFY(db.setPrimaryKey("t", "ID"));      // names compare without regard to case
+        std::vector<jet::Value> row = goodRow();
+        QVERIFY(db.addRow("t", row));
+        row[0] = jet::Value();
+        std::string error;
+        QVERIFY(!db.addRow("t", row, &error));
+        QVERIFY2(QString::fromStdString(error).contains(QLatin1String("primary key")), error.c_str());
+        QVERIFY(db.addRow("t", goodRow()));        // the same id again
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("dup.mdb"));
+        QVERIFY(!db.save(QFile::encodeName(file).toStdString(), &error));
+        QVERIFY2(QString::fromStdString(error).contains(QLatin1String("more than one row")), error.c_str());
+        QVERIFY(!QFile::exists(file));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJetRefusals)

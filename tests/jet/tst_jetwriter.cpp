@@ -44,6 +44,8 @@ private slots:
     void rowsOverManyPages();
     void wideRows_data();
     void wideRows();
+    void primaryKey_data();
+    void primaryKey();
 
 private:
     QString path(const QString &name) const { return mDir.filePath(name); }
@@ -278,6 +280,59 @@ void TestJetWriter::wideRows()
     QCOMPARE(rows.size(), expected.size());
     for (int i = 0; i < rows.size(); ++i)
         QCOMPARE(rows[i], expected[i]);
+}
+
+void TestJetWriter::primaryKey_data()
+{
+    QTest::addColumn<jet::Format>("format");
+    QTest::addColumn<int>("rows");
+    for (jet::Format f : {jet::Format::Jet3, jet::Format::Jet4}) {
+        // No row (one empty leaf), one leaf, and a tree of three levels of index pages.
+        for (int rows : {0, 40, 70000})
+            QTest::addRow("%s, %d rows", formatName(f), rows) << f << rows;
+    }
+}
+
+// A keyed table as mdbtools sees it: its primary key listed, every row in insertion order, a row
+// found by its key; the table after it unchanged.
+void TestJetWriter::primaryKey()
+{
+    QFETCH(jet::Format, format);
+    QFETCH(int, rows);
+    jet::Database db(format);
+    QVERIFY(db.addTable("ottotal", {{"otno", jet::Type::Text, 20}, {"otcn_id", jet::Type::Long}}));
+    std::string error;
+    QVERIFY2(db.setPrimaryKey("ottotal", "otcn_id", &error), error.c_str());
+    // Keys out of order, with gaps and negative values, so the index must sort them.
+    auto key = [rows](int i) { return I((std::int64_t(i) * 7919) % (rows + 1) * 3 - rows); };
+    for (int i = 0; i < rows; ++i)
+        QVERIFY(db.addRow("ottotal", {S("ΟΤ " + std::to_string(i)), key(i)}));
+    QVERIFY(db.addTable("PERIOXES", {{"PER_ID", jet::Type::Long}, {"X1", jet::Type::Double}}));
+    QVERIFY(db.setPrimaryKey("PERIOXES", "PER_ID"));
+    QVERIFY(db.addRow("PERIOXES", {I(301), 1.5}));
+    const QString file = path(QStringLiteral("key-%1-%2.mdb").arg(formatName(format)).arg(rows));
+    QVERIFY2(db.save(QFile::encodeName(file).toStdString(), &error), error.c_str());
+
+    const QString schema = mdbtools::run(QStringLiteral("mdb-schema"), {file, QStringLiteral("postgres")});
+    QVERIFY2(schema.contains(QLatin1String("ALTER TABLE \"ottotal\" ADD CONSTRAINT \"ottotal_pkey\" PRIMARY KEY (\"otcn_id\");")),
+             qPrintable(schema));
+    QVERIFY2(schema.contains(QLatin1String("PRIMARY KEY (\"per_id\");")), qPrintable(schema));
+    const QList<QStringList> exported = mdbtools::exportTable(file, QStringLiteral("ottotal"));
+    QCOMPARE(exported.size(), rows);
+    for (int i = 0; i < rows; ++i) {
+        if (exported[i] != QStringList{QStringLiteral("ΟΤ %1").arg(i), QString::number(key(i))})
+            QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(i).arg(exported[i].join(QLatin1Char('|')))));
+    }
+    const QList<QStringList> regions{{QStringLiteral("301"), QStringLiteral("1.5")}};
+    QCOMPARE(mdbtools::exportTable(file, QStringLiteral("PERIOXES")), regions);
+    if (rows > 0) {
+        const int probe = rows - 3;
+        const QString sql = mdbtools::run(QStringLiteral("mdb-sql"), {QStringLiteral("-P"), QStringLiteral("-H"),
+                                                                       QStringLiteral("-F"), QStringLiteral("-d"),
+                                                                       QStringLiteral("|"), file},
+                                          QStringLiteral("select * from ottotal WHERE otcn_id = %1\ngo\n").arg(key(probe)).toUtf8());
+        QCOMPARE(sql.trimmed(), QStringLiteral("ΟΤ %1|%2").arg(probe).arg(key(probe)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJetWriter)

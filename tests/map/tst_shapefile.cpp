@@ -31,6 +31,8 @@ private slots:
     void brokenInputs();
     void truncatedShp();
     void bigFileReadInRanges();
+    void deletedRecords_data();
+    void deletedRecords();
     void mixedCaseFileNames_data();
     void mixedCaseFileNames();
 
@@ -155,6 +157,13 @@ void TestShapefile::codePage_data()
     QTest::newRow("LDID 0xCB Greek") << QString("") << QByteArray("-") << 0xCB << cp1253 << greek;
     QTest::newRow("cpg UTF-8") << QString("") << QByteArray("UTF-8") << -1 << greek.toUtf8() << greek;
     QTest::newRow("empty cpg") << QString("") << QByteArray("") << 0 << cp1253 << greek;
+    // A page that cannot be the DBF's: read as a file that declares nothing, not as Latin-1.
+    QTest::newRow("cpg UTF-16") << QString("") << QByteArray("UTF-16") << 0 << cp1253 << greek;
+    QTest::newRow("cpg UCS-2") << QString("") << QByteArray("UCS-2") << 0 << cp1253 << greek;
+    QTest::newRow("cpg ANSI 99999") << QString("") << QByteArray("ANSI 99999") << 0 << cp1253 << greek;
+    QTest::newRow("cpg unknown name") << QString("") << QByteArray("KLINGON") << 0 << cp1253 << greek;
+    QTest::newRow("cpg Shift-JIS") << QString("") << QByteArray("SJIS") << 0 << cp1253 << greek;
+    QTest::newRow("cpg 932") << QString("") << QByteArray("932") << 0 << cp1253 << greek;
 }
 
 void TestShapefile::codePage()
@@ -313,6 +322,84 @@ void TestShapefile::bigFileReadInRanges()
     // Searches work at once, with or without the index built yet.
     QCOMPARE(layer.searchByDistance(Point(30000, 60000), 0.5).count(), 1);
     QCOMPARE(layer.searchExpression("tag = 't7'").count(), (n + 172 - 7) / 173);
+}
+
+namespace {
+
+// Marks records [first, last) of a .dbf deleted ('*' as the first byte of the record).
+bool markDeleted(const QString &dbfPath, int first, int last)
+{
+    QFile f(dbfPath);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray header = f.read(12);
+    if (header.size() < 12)
+        return false;
+    const int headerLength = uchar(header[8]) | uchar(header[9]) << 8;
+    const int recordLength = uchar(header[10]) | uchar(header[11]) << 8;
+    for (int i = first; i < last; ++i) {
+        if (!f.seek(qint64(headerLength) + qint64(i) * recordLength) || f.write("*", 1) != 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestShapefile::deletedRecords_data()
+{
+    // Records marked deleted in the .dbf stay in their place as records without geometry, so that
+    // every later record number is still the file's. 60,000 records are read in ranges of about
+    // 20,000 by several threads; 100 by one.
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("deleted");    // pairs: first, last (exclusive)
+    QTest::newRow("end of the first range") << 60000 << QList<int>{19990, 20000};
+    QTest::newRow("start of the second range") << 60000 << QList<int>{20000, 20010};
+    QTest::newRow("ends of two ranges") << 60000 << QList<int>{19995, 20000, 39990, 40000};
+    QTest::newRow("start and end of the file") << 60000 << QList<int>{0, 5, 59990, 60000};
+    QTest::newRow("small file, its end") << 100 << QList<int>{95, 100};
+    QTest::newRow("small file, its middle") << 100 << QList<int>{40, 42};
+}
+
+void TestShapefile::deletedRecords()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, deleted);
+    QTemporaryDir dir;
+    std::vector<Feature> points;
+    points.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        points.push_back({QStringLiteral("POINT (%1 %2)").arg(i).arg(i % 100).toLatin1(), {i}});
+    const QString path = fixtures::writeShapefile(dir.path(), "del", wkbPoint, {{"id", FieldDef::Integer, 8}}, points);
+    QVERIFY(!path.isEmpty());
+    std::vector<bool> gone(size_t(count), false);
+    for (int k = 0; k + 1 < deleted.size(); k += 2) {
+        QVERIFY(markDeleted(dir.filePath("del.dbf"), deleted[k], deleted[k + 1]));
+        for (int i = deleted[k]; i < deleted[k + 1]; ++i)
+            gone[size_t(i)] = true;
+    }
+    MapLayer layer;
+    QVERIFY(layer.setFile(path));
+    QCOMPARE(layer.recordCount(), count);
+    QCOMPARE(layer.damagedRecords(), 0);   // a deleted record is no damage
+    auto store = layer.store();
+    int i = 0;
+    for (Recordset rs = layer.records(); !rs.eof(); rs.moveNext(), ++i) {
+        const bool ok = gone[size_t(i)] ? rs.field("id").isNull() && !store->hasGeometry(size_t(i))
+                                        : rs.field("id").toDouble() == i && store->hasGeometry(size_t(i))
+                                              && store->xy[2 * store->partVertices[store->featureParts[size_t(i)]]] == i;
+        if (!ok)
+            QFAIL(qPrintable(QStringLiteral("record %1 reads as id %2").arg(i).arg(rs.field("id").toString())));
+    }
+    QCOMPARE(i, count);
+    // OGR answers searches with the file's record numbers: the records found are the ones asked for.
+    for (int id : {deleted.last(), count / 2 + 7, count - 1}) {
+        if (id >= count || gone[size_t(id)])
+            continue;
+        Recordset found = layer.searchExpression(QStringLiteral("id = %1").arg(id));
+        QCOMPARE(found.count(), 1);
+        QCOMPARE(found.field("id").toDouble(), double(id));
+    }
 }
 
 void TestShapefile::mixedCaseFileNames_data()

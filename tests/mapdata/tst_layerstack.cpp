@@ -6,6 +6,7 @@
 #include "map/renderers.h"
 #include "mapdata/datafiles.h"
 #include "mapdata/layerstack.h"
+#include "mapdata/planningdb.h"
 #include "mapdata/regions.h"
 #include "ui/messages.h"
 
@@ -23,6 +24,12 @@ namespace {
 
 const QString kDesignDate = QStringLiteral("Ενημέρωση : ");
 const QString kChooserText = QStringLiteral("Επιλέξτε Περιοχή");
+
+// The update date's message for a folder without urbixdb.mdb.
+QString noDatabaseMessage(const QString &folder)
+{
+    return updateDateFailedMessage(PlanningFailure(PlanningFailure::Reason::FileMissing, {}), folder);
+}
 
 bool writeDatabase(const QString &folder, const std::vector<QDate> &dates)
 {
@@ -96,7 +103,7 @@ private slots:
     void detailsAndRigmalNames();
     void missingFileSkippedSilently_data();
     void missingFileSkippedSilently();
-    void unreadableFileSkippedSilently();
+    void unreadableFileSkippedAndTold();
     void refusedLayer_data();
     void refusedLayer();
     void upperCaseFiles();
@@ -232,7 +239,7 @@ void TestLayerStack::missingFileSkippedSilently()
     expected.removeOne(layer);
     QCOMPARE(layerNames(w.map.layers()), expected);
     // No database here: the one message is the update date's, none for the missing layer.
-    QCOMPARE(w.messages.texts(), QStringList{updateDateFailedMessage()});
+    QCOMPARE(w.messages.texts(), QStringList{noDatabaseMessage(dir.path())});
 
     // The regions layer object is kept even when its file did not open.
     QVERIFY(regions);
@@ -240,7 +247,7 @@ void TestLayerStack::missingFileSkippedSilently()
     QCOMPARE(regions.get()->valid(), layer != "per");
 }
 
-void TestLayerStack::unreadableFileSkippedSilently()
+void TestLayerStack::unreadableFileSkippedAndTold()
 {
     QTemporaryDir dir;
     QVERIFY(fixture::writePlan(dir.path(), {"odoi.shp"}));
@@ -254,7 +261,9 @@ void TestLayerStack::unreadableFileSkippedSilently()
     loadLayerStack(w.targets(dir.path()));
     QCOMPARE(w.map.layers().count(), 12);
     QVERIFY(!w.map.layers().item("odoi"));
-    QVERIFY(w.messages.shown().isEmpty());
+    // The other rows load; the user is told once, after the last row, of the damaged one.
+    QCOMPARE(w.messages.shown().size(), 1);
+    QVERIFY(w.messages.texts().first().contains(QStringLiteral("odoi (odoi.shp): δεν διαβάστηκε")));
 }
 
 void TestLayerStack::refusedLayer_data()
@@ -334,7 +343,7 @@ void TestLayerStack::bigFilesLoadTheSame()
     QStringList expected = tableNames();
     expected.removeOne("details");
     QCOMPARE(layerNames(w.map.layers()), expected);
-    QCOMPARE(w.messages.texts(), QStringList({updateDateFailedMessage(),
+    QCOMPARE(w.messages.texts(), QStringList({noDatabaseMessage(dir.path()),
                                               QStringLiteral("Error adding MapLayer details")}));
     QVERIFY(regions.isInMap());
     QCOMPARE(regions.get()->recordCount(), 1);
@@ -402,8 +411,9 @@ void TestLayerStack::updateDateFailure()
     Window w;
     QVERIFY(!showUpdateDate(&w.date, dir.path(), w.messages));
     QCOMPARE(w.date.text(), kDesignDate);   // the design text stays
-    QCOMPARE(w.messages.texts(), QStringList{updateDateFailedMessage()});
-    QVERIFY(updateDateFailedMessage().contains("urbixdb.mdb"));
+    QCOMPARE(w.messages.shown().size(), 1);
+    QVERIFY(w.messages.texts().first().startsWith(
+        QStringLiteral("Η ημερομηνία ενημέρωσης δεν διαβάστηκε από το αρχείο urbixdb.mdb: ")));
     QCOMPARE(w.messages.shown().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
@@ -431,7 +441,7 @@ void TestLayerStack::loadStepOrder()
     const KeptLayer left = loadLayerStack(t);
 
     QCOMPARE(w.messages.texts(),
-             QStringList({updateDateFailedMessage(), QStringLiteral("Error adding MapLayer train")}));
+             QStringList({noDatabaseMessage(dir.path()), QStringLiteral("Error adding MapLayer train")}));
     QCOMPARE(layersAtBinding, 12);
     QCOMPARE(namesAtBinding, 0);
     QCOMPARE(bound, w.map.layers().item("per"));

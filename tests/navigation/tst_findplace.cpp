@@ -5,16 +5,20 @@
 
 #include "jetwriter.h"
 #include "map/mapwidget.h"
+#include "mapdata/planningrow.h"
 #include "navigation/blocksearch.h"
 #include "navigation/currentblock.h"
 #include "navigation/regionzoom.h"
 #include "navigation/selectedblocks.h"
+#include "report/reportwindows.h"
+#include "report/termsdialog.h"
 #include "shell/maintoolbar.h"
 #include "shell/mainwindow.h"
 #include "ui/messages.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -24,6 +28,8 @@
 #include <QtTest>
 
 using namespace urbix;
+
+Q_DECLARE_METATYPE(urbix::PlanningValue)
 
 namespace {
 
@@ -86,6 +92,10 @@ bool writeDatabase(const QString &folder)
     };
     for (const auto &row : rows)
         ok = ok && db.addRow("PERIOXES", row);
+    // The terms of the two blocks numbered 12, as far as these tests read them.
+    ok = ok && db.addTable("ottotal", {{"otcn_id", Type::Long}, {"otno", Type::Text}, {"region_name", Type::Text}})
+        && db.addRow("ottotal", {std::int32_t(812), std::string("12"), std::string("ΚΕΝΤΡΟ")})
+        && db.addRow("ottotal", {std::int32_t(912), std::string("12"), std::string("ΛΙΜΑΝΙ")});
     return ok && db.save(QDir(folder).filePath("urbixdb.mdb").toStdString());
 }
 
@@ -107,6 +117,8 @@ private slots:
 
     void expression_data();
     void expression();
+    void regionExtentFromRow_data();
+    void regionExtentFromRow();
     void regionThenNumber();
     void sameNumberOtherRegion();
     void searchFindsNothing_data();
@@ -168,7 +180,7 @@ void TestFindPlace::cleanup()
 
 void TestFindPlace::open(const QString &folder)
 {
-    mWindow = new MainWindow(folder, mMessages);
+    mWindow = new MainWindow(folder, mMessages, std::make_unique<ReportWindows>(folder, mMessages));
     mWindow->load();
     mWindow->showAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(mWindow));
@@ -220,6 +232,48 @@ void TestFindPlace::expression()
     QCOMPARE(blockSearchExpression(text, code), expected);
 }
 
+void TestFindPlace::regionExtentFromRow_data()
+{
+    QTest::addColumn<QList<PlanningValue>>("values");   // X1, Y1, X2, Y2
+    QTest::addColumn<bool>("valid");
+    using V = PlanningValue;
+    const V n;
+    QTest::newRow("numbers") << QList<V>{V::real(10), V::real(20), V::real(30), V::real(60)} << true;
+    QTest::newRow("whole numbers") << QList<V>{V::integer(10, "long"), V::integer(20, "long"), V::integer(30, "long"), V::integer(60, "long")} << true;
+    QTest::newRow("singles") << QList<V>{V::single(10), V::single(20), V::single(30), V::single(60)} << true;
+    QTest::newRow("text numbers") << QList<V>{V::text("10"), V::text("20"), V::text("30"), V::text("60")} << true;
+    QTest::newRow("null X1") << QList<V>{n, V::real(20), V::real(30), V::real(60)} << false;
+    QTest::newRow("null Y2") << QList<V>{V::real(10), V::real(20), V::real(30), n} << false;
+    QTest::newRow("text") << QList<V>{V::real(10), V::text("abc"), V::real(30), V::real(60)} << false;
+    QTest::newRow("date") << QList<V>{V::real(10), V::real(20), V::dateTime(30), V::real(60)} << false;
+    QTest::newRow("not a number") << QList<V>{V::real(10), V::real(20), V::real(qQNaN()), V::real(60)} << false;
+    QTest::newRow("infinite") << QList<V>{V::real(10), V::real(20), V::real(qInf()), V::real(60)} << false;
+    QTest::newRow("no width") << QList<V>{V::real(10), V::real(20), V::real(10), V::real(60)} << false;
+    QTest::newRow("no height") << QList<V>{V::real(10), V::real(20), V::real(30), V::real(20)} << false;
+}
+
+// Bottom = Y1, Left = X1, Top = Y2, Right = X2; a value that is no usable number gives none.
+void TestFindPlace::regionExtentFromRow()
+{
+    QFETCH(QList<PlanningValue>, values);
+    QFETCH(bool, valid);
+    PlanningRow row;
+    row.append("PER_ID", PlanningValue::integer(300, "long"));
+    const char *names[] = {"X1", "Y1", "X2", "Y2"};
+    for (int i = 0; i < 4; ++i)
+        row.append(names[i], values[i]);
+    const auto r = regionExtent(row, mapkit::Rectangle(-5, -5, 5, 5));
+    QCOMPARE(r.has_value(), valid);
+    if (valid)
+        QCOMPARE(*r, mapkit::Rectangle(10, 20, 30, 60));
+    // A row without one of the four fields gives none.
+    PlanningRow partial;
+    partial.append("X1", PlanningValue::real(10));
+    partial.append("Y1", PlanningValue::real(20));
+    partial.append("X2", PlanningValue::real(30));
+    QVERIFY(!regionExtent(partial, mapkit::Rectangle(-5, -5, 5, 5)));
+}
+
 void TestFindPlace::regionThenNumber()
 {
     open(mPlan);
@@ -244,6 +298,11 @@ void TestFindPlace::regionThenNumber()
     mWindow->toolAction("View")->trigger();
     QCOMPARE(currentBlockId(), QStringLiteral("812"));
     QCOMPARE(map()->mousePointer(), 0);
+    const TermsDialog *dialog = mWindow->reports()->dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->valueLabel("otno")->text(), QStringLiteral("12"));
+    QCOMPARE(dialog->valueLabel("region_name")->text(), QStringLiteral("ΚΕΝΤΡΟ"));
+    QVERIFY(mMessages.shown().isEmpty());
 }
 
 void TestFindPlace::sameNumberOtherRegion()
@@ -260,6 +319,7 @@ void TestFindPlace::sameNumberOtherRegion()
     QVERIFY(colorAt(120, 120) != kRed);              // the first region's block is no longer found
     mWindow->toolAction("View")->trigger();
     QCOMPARE(currentBlockId(), QStringLiteral("912"));
+    QCOMPARE(mWindow->reports()->dialog()->valueLabel("region_name")->text(), QStringLiteral("ΛΙΜΑΝΙ"));
 }
 
 void TestFindPlace::searchFindsNothing_data()
@@ -394,6 +454,7 @@ void TestFindPlace::regionPickByKeyboard()
     QVERIFY(mMessages.shown().isEmpty());
 }
 
+// Typing in the chooser's text field picks nothing: no zoom, no entry chosen.
 void TestFindPlace::typingInChooserDoesNothing()
 {
     open(mPlan);
@@ -409,6 +470,14 @@ void TestFindPlace::typingInChooserDoesNothing()
         QCoreApplication::sendEvent(chooser->lineEdit(), &release);
     }
     QVERIFY(chooser->currentText().startsWith(QStringLiteral("ΚΕΝΤΡΟ")));
+    QCOMPARE(chooser->currentIndex(), -1);
+    QCOMPARE(map()->extent(), full);
+    // Nor do leaving the field or Enter after typing an entry's whole name.
+    bar()->blockNumber()->setFocus();
+    QApplication::processEvents();
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_Return);
+    QCOMPARE(chooser->currentIndex(), -1);
     QCOMPARE(map()->extent(), full);
     QVERIFY(mMessages.shown().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "jetwriter.h"
 #include "map/mapwidget.h"
 #include "mapdata/layerstack.h"
+#include "mapdata/planningdb.h"
 #include "navigation/currentblock.h"
 #include "navigation/selectedblocks.h"
 #include "shell/maintoolbar.h"
@@ -125,7 +126,8 @@ void TestMainWindowTools::loadWithoutDatabase()
     QTemporaryDir dir;
     QVERIFY(fixture::writePlan(dir.path(), {"notes.shp", "per.shp"}));
     open(dir.path());
-    QCOMPARE(mMessages.texts(), QStringList{updateDateFailedMessage()});
+    QCOMPARE(mMessages.texts(), QStringList{updateDateFailedMessage(
+                                  PlanningFailure(PlanningFailure::Reason::FileMissing, {}), dir.path())});
     QCOMPARE(mWindow->toolBar()->dateBox()->text(), QStringLiteral("Ενημέρωση : "));
     QCOMPARE(map()->layers().count(), 11);
     // The regions layer object is kept for the map tips although its file is missing.

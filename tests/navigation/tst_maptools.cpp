@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -111,6 +112,8 @@ private slots:
     void zoomInByDrag();
     void zoomInDragSize_data();
     void zoomInDragSize();
+    void escapeGivesUpDrag_data();
+    void escapeGivesUpDrag();
     void panMovesByDrag();
     void pressDuringDragIgnored_data();
     void pressDuringDragIgnored();
@@ -277,6 +280,39 @@ void TestMapTools::zoomInDragSize()
     QVERIFY(near(r.center().x, (a.x + b.x) / 2));
     QVERIFY(near(r.center().y, (a.y + b.y) / 2));
     QCOMPARE(h.map.mousePointer(), 51);
+}
+
+void TestMapTools::escapeGivesUpDrag_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("pointer");   // after the drag was given up
+    QTest::newRow("ZoomIn") << "ZoomIn" << 51;
+    QTest::newRow("Pan") << "Pan" << 0;
+}
+
+// Escape in the middle of a rubber band or a pan: the view as before, the tool still pressed.
+void TestMapTools::escapeGivesUpDrag()
+{
+    QFETCH(QString, tool);
+    QFETCH(int, pointer);
+    Harness h(mDir.path());
+    const mapkit::Rectangle before = h.map.extent();
+    h.press(tool);
+    QSignalSpy drawn(&h.map, &mapkit::MapWidget::afterLayerDraw);
+    QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&h.map, QPoint(200, 180));
+    QTest::keyClick(&h.map, Qt::Key_Escape);
+    QVERIFY(!h.map.isTracking());
+    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(200, 180));
+    QCOMPARE(h.map.extent(), before);
+    QCOMPARE(drawn.count(), 0);
+    QCOMPARE(h.map.mousePointer(), pointer);
+    QVERIFY(h.actions.value(tool)->isChecked());
+    // The next drag works as ever.
+    QTest::mousePress(&h.map, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&h.map, QPoint(200, 180));
+    QTest::mouseRelease(&h.map, Qt::LeftButton, {}, QPoint(200, 180));
+    QVERIFY(h.map.extent() != before);
 }
 
 void TestMapTools::panMovesByDrag()

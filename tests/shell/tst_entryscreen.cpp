@@ -260,9 +260,9 @@ void TestEntryScreen::handOverOrder()
     QVERIFY(QTest::qWaitForWindowExposed(entry));
     MainWindow *window = entry->enterMainWindow();
     QVERIFY(window);
-    QCOMPARE(messages.duringLoad,
-             QStringList{"frmSplash:shown formpreview:hidden Dialog:hidden luform:hidden "
-                         "Form1:hidden"});
+    // Two messages: no update date, and no layer in the folder.
+    const QString state = "frmSplash:shown formpreview:hidden Dialog:hidden luform:hidden Form1:hidden";
+    QCOMPARE(messages.duringLoad, QStringList({state, state}));
     flushDeletes();
     QVERIFY(window->isVisible());
     QVERIFY(!topLevel(QStringLiteral("frmSplash")));

@@ -1,6 +1,7 @@
 #include "report/reportwindows.h"
 #include "shell/maintoolbar.h"
 #include "shell/mainwindow.h"
+#include "shell/windowplacement.h"
 #include "ui/messages.h"
 #include "windows.h"
 
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -34,6 +37,7 @@ private slots:
     void hiddenControls();
     void layout_data();
     void layout();
+    void normalSize();
 
 private:
     ScriptedMessages mMessages;
@@ -225,6 +229,28 @@ void TestMainWindow::layout()
     mWindow->clientArea()->resize(client);
     QCOMPARE(mWindow->map()->geometry(), map);
     QCOMPARE(mWindow->toolBar()->geometry(), QRect(0, 0, client.width(), 28));
+}
+
+// Un-maximised, the window takes its design size (client 753 x 567 under the menu bar), centred on
+// the screen's free area with room for a title bar above it; not the whole screen.
+void TestMainWindow::normalSize()
+{
+    const QRect free = mWindow->screen()->availableGeometry();
+    const QSize design(753, 567 + mWindow->menuBar()->sizeHint().height());
+    const int titleBar = mWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, mWindow);
+    const QRect expected = normalWindowGeometry(free, design, titleBar);
+    QVERIFY(expected.size() != free.size());
+    QCOMPARE(mWindow->normalGeometry(), expected);
+    const QRect maximised = mWindow->geometry();
+
+    mWindow->showNormal();
+    QTRY_COMPARE(mWindow->geometry(), expected);
+    QCOMPARE(mWindow->clientArea()->size(), QSize(753, 567));
+    QVERIFY(mWindow->geometry().top() - titleBar >= free.top());
+    QCOMPARE(mWindow->geometry().center().x(), free.center().x());
+
+    mWindow->showMaximized();   // and back
+    QTRY_COMPARE(mWindow->geometry(), maximised);
 }
 
 QTEST_MAIN(TestMainWindow)

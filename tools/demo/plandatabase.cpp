@@ -82,14 +82,17 @@ bool writePlanDatabase(const Town &town, const QString &path, int jetVersion, QS
             *error = QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromStdString(err));
         return false;
     };
-    if (!db.addTable("ottotal", ottotalColumns(), &err))
+    // Keyed as the plans' own databases are, so that a block's or a region's row is found through
+    // the index.
+    if (!db.addTable("ottotal", ottotalColumns(), &err) || !db.setPrimaryKey("ottotal", "otcn_id", &err))
         return fail("ottotal");
     for (const Block &b : town.blocks) {
         if (!db.addRow("ottotal", ottotalRow(b, termsOf(b, zoneOf(b))), &err))
             return fail("ottotal row");
     }
     if (!db.addTable("PERIOXES", {{"PER_ID", Type::Long}, {"X1", Type::Double}, {"Y1", Type::Double},
-                                  {"X2", Type::Double}, {"Y2", Type::Double}}, &err))
+                                  {"X2", Type::Double}, {"Y2", Type::Double}}, &err)
+        || !db.setPrimaryKey("PERIOXES", "PER_ID", &err))
         return fail("PERIOXES");
     const auto regions = urbix::planningRegions();
     for (std::size_t i = 0; i < regions.size(); ++i) {

@@ -84,8 +84,12 @@ bool Writer::addRow(TableOut &table, const std::vector<Field> &given, const std:
         table.dataPages.push_back(table.currentPage);
         r = addRowToPage(table.currentPage, row);
     }
+    if (r < 0)
+        return false;
+    if (table.keyColumn >= 0)
+        addIndexEntry(table, given[std::size_t(table.keyColumn)].bytes, table.currentPage, r);
     ++table.rowCount;
-    return r >= 0;
+    return true;
 }
 
 std::string Writer::encodeName(const std::string &utf8) const
@@ -104,6 +108,7 @@ void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::
         varCount += c.fixed ? 0 : 1;
     const unsigned columns = unsigned(table.columns.size());
     const unsigned char kind = table.system ? 0x53 : 0x4E;
+    const std::uint32_t indexes = table.keyColumn >= 0 ? 1 : 0;
     if (mInfo.jet4) {
         put32(page, 0x10, table.rowCount);
         page[0x18] = 0x01;
@@ -111,6 +116,8 @@ void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::
         put16(page, 0x29, columns);
         put16(page, 0x2B, unsigned(varCount));
         put16(page, 0x2D, columns);
+        put32(page, 0x2F, indexes);
+        put32(page, 0x33, indexes);
         put32(page, 0x37, usedMap);
         put32(page, 0x3B, freeMap);
     } else {
@@ -121,10 +128,18 @@ void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::
         put16(page, 0x15, columns);
         put16(page, 0x17, unsigned(varCount));
         put16(page, 0x19, columns);
+        put32(page, 0x1B, indexes);
+        put32(page, 0x1F, indexes);
         put32(page, 0x23, usedMap);
         put32(page, 0x27, freeMap);
     }
     std::size_t at = std::size_t(mInfo.tdefHeaderSize);
+    if (indexes) {
+        // The real index's row counts, before the columns.
+        put32(page, at, table.rowCount);
+        put32(page, at + 4, table.rowCount);
+        at += mInfo.jet4 ? 12 : 8;
+    }
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnLayout &c = table.columns[i];
         const bool text = c.code == CodeText || c.code == CodeMemo;
@@ -163,6 +178,8 @@ void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::
         page.replace(at, c.name.size(), c.name);
         at += c.name.size();
     }
+    if (indexes)
+        at = writeIndexDefinition(page, at, table);
     put32(page, 8, std::uint32_t(at));
     if (mInfo.jet4)
         put16(page, 2, unsigned(mInfo.pageSize - int(at)));
@@ -214,6 +231,7 @@ bool Writer::write(const std::string &path, std::string *error)
         const Database::Table &source = mDb.mTables[t];
         TableOut &out = tables[t + 1];
         out.tdefPage = newPage(0x02);
+        out.keyColumn = source.keyColumn;
         for (const Column &c : source.columns) {
             ColumnLayout layout{encodeName(c.name), typeCode(c.type), false};
             if (c.type == Type::Text)
@@ -256,11 +274,24 @@ bool Writer::write(const std::string &path, std::string *error)
             if (!addRow(tables[t + 1], fields, memos, error))
                 return false;
         }
+        TableOut &out = tables[t + 1];
+        if (out.keyColumn >= 0) {
+            if (out.currentPage >= 0)
+                closePage(out.currentPage);
+            out.currentPage = -1;
+            if (!writeIndex(out, error)) {
+                if (error)
+                    *error = "table \"" + source.name + "\": " + *error;
+                return false;
+            }
+        }
     }
 
-    for (const TableOut &table : tables) {
+    for (TableOut &table : tables) {
         const std::uint32_t used = addMapRow(usageMap(table.dataPages));
         const std::uint32_t freeMap = addMapRow(usageMap({}));
+        if (table.keyColumn >= 0)
+            table.indexMap = addMapRow(usageMap(table.indexPages));
         writeDefinition(table, used, freeMap);
     }
     writeHeader();

@@ -21,6 +21,15 @@ struct FormatInfo {
 
 const FormatInfo &formatInfo(Format format);
 
+// Bytes an index adds to a table definition: its real-index entry, its column block, its logical
+// entry and its name "PrimaryKey".
+std::size_t indexDefinitionSize(const FormatInfo &info);
+
+// The index key of a fixed-size value (little-endian bytes as a row stores them) in an ascending
+// index: the flag 0x7F, then the value big-endian with its order made bytewise (integers: the sign
+// bit flipped; floating point: the sign bit flipped when positive, every bit when negative).
+std::string indexKey(std::uint8_t typeCode, std::string_view littleEndian);
+
 // Column type codes of the file format.
 enum TypeCode : std::uint8_t {
     CodeBoolean = 1, CodeInteger = 3, CodeLong = 4, CodeSingle = 6, CodeDouble = 7, CodeDateTime = 8,

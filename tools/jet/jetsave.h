@@ -30,6 +30,11 @@ private:
         std::vector<int> dataPages;
         std::uint32_t rowCount = 0;
         int currentPage = -1;
+        int keyColumn = -1;                 // primary-key column, or -1 for a table without index
+        std::vector<std::string> keys;      // leaf entries (key, row pointer) until the index is written
+        std::vector<int> indexPages;
+        int indexRoot = 0;
+        std::uint32_t indexMap = 0;         // the usage-map row of the index pages
     };
 
     // Appends a page (type 0x01 pages get their free-space count and owner) and returns its number.
@@ -51,6 +56,12 @@ private:
     std::string usageMap(const std::vector<int> &pages);
     // Stores a usage-map row on the map pages: its pointer.
     std::uint32_t addMapRow(const std::string &row);
+    // Keeps the leaf entry of a row just placed at page/row, keyed by its key column's value.
+    void addIndexEntry(TableOut &table, std::string_view keyValue, int page, int row);
+    // Sorts the table's keys and writes its index pages, leaves first, then each level up to the root.
+    bool writeIndex(TableOut &table, std::string *error);
+    // Writes the index part of the definition after the column names at `at`; returns its end.
+    std::size_t writeIndexDefinition(std::string &page, std::size_t at, const TableOut &table) const;
     std::string encodeName(const std::string &utf8) const;
     void writeDefinition(const TableOut &table, std::uint32_t usedMap, std::uint32_t freeMap);
     void writeHeader();

@@ -112,16 +112,55 @@ bool Database::addTable(const std::string &name, const std::vector<Column> &colu
     mTables.push_back({name, columns, {}});
 
     // A definition must fit in one page; check it now rather than at save time.
-    const FormatInfo &info = formatInfo(mFormat);
-    std::size_t size = std::size_t(info.tdefHeaderSize);
-    for (const Column &c : columns) {
-        encodeText(c.name, &encoded, &units, nullptr);
-        size += std::size_t(info.columnEntrySize) + (info.jet4 ? 2 : 1) + encoded.size();
-    }
-    if (size > std::size_t(info.pageSize)) {
+    if (!definitionFits(mTables.back(), false)) {
         mTables.pop_back();
         return fail(error, "the definition of table \"" + name + "\" does not fit in one page");
     }
+    return true;
+}
+
+bool Database::definitionFits(const Table &table, bool withKey) const
+{
+    const FormatInfo &info = formatInfo(mFormat);
+    std::string encoded;
+    std::size_t units = 0;
+    std::size_t size = std::size_t(info.tdefHeaderSize);
+    for (const Column &c : table.columns) {
+        encodeText(c.name, &encoded, &units, nullptr);
+        size += std::size_t(info.columnEntrySize) + (info.jet4 ? 2 : 1) + encoded.size();
+    }
+    if (withKey)
+        size += indexDefinitionSize(info);
+    return size <= std::size_t(info.pageSize);
+}
+
+bool Database::setPrimaryKey(const std::string &table, const std::string &column, std::string *error)
+{
+    Table *t = findTable(table);
+    if (!t)
+        return fail(error, "no table named \"" + table + "\"");
+    if (t->keyColumn >= 0)
+        return fail(error, "table \"" + t->name + "\" has a primary key already");
+    int index = -1;
+    for (std::size_t i = 0; i < t->columns.size(); ++i) {
+        if (lower(t->columns[i].name) == lower(column))
+            index = int(i);
+    }
+    if (index < 0)
+        return fail(error, "table \"" + t->name + "\" has no column \"" + column + "\"");
+    const Type type = t->columns[std::size_t(index)].type;
+    if (type != Type::Integer && type != Type::Long && type != Type::Single && type != Type::Double
+        && type != Type::DateTime)
+        return fail(error, std::string("a primary key on a ") + typeName(type) + " column is not written");
+    std::vector<Field> fields(t->columns.size());
+    for (const std::string &row : t->rows) {
+        unpackCells(row, fields);
+        if (!fields[std::size_t(index)].present)
+            return fail(error, "column \"" + column + "\" holds NULL in a row of table \"" + t->name + "\"");
+    }
+    if (!definitionFits(*t, true))
+        return fail(error, "the definition of table \"" + t->name + "\" with its key does not fit in one page");
+    t->keyColumn = index;
     return true;
 }
 
@@ -140,8 +179,11 @@ bool Database::addRow(const std::string &table, const std::vector<Value> &values
         const Value &v = values[i];
         Cell &cell = cells[i];
         const std::string where = "column \"" + c.name + "\" of table \"" + t->name + "\": ";
-        if (std::holds_alternative<std::monostate>(v))
+        if (std::holds_alternative<std::monostate>(v)) {
+            if (int(i) == t->keyColumn)
+                return fail(error, where + "the primary key cannot be NULL");
             continue;   // NULL (a Boolean reads back as false)
+        }
         auto wrongType = [&] {
             return fail(error, where + (c.type == Type::Integer ? "an " : "a ") + typeName(c.type) + " column cannot take "
                                    + valueName(v) + " value");

@@ -1,9 +1,10 @@
 #pragma once
 // A small writer of Microsoft Jet database files (.mdb), Jet 3 (Access 97) and Jet 4 (Access 2000).
 //
-// It writes tables without indexes and only the catalog rows readers need: enough for libraries
-// that read Jet files, such as mdbtools, not a file that Access itself would edit. Rows come back in
-// the order they were added. Everything is kept in memory until save() writes the whole file.
+// It writes tables, each with at most a primary-key index on one numeric column, and only the
+// catalog rows readers need: enough for libraries that read Jet files, such as mdbtools, not a file
+// that Access itself would edit. Rows come back in the order they were added. Everything is kept in
+// memory until save() writes the whole file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,14 @@ public:
     // than 64 characters or not representable (Jet 3: Windows-1253), or a definition beyond one page.
     bool addTable(const std::string &name, const std::vector<Column> &columns, std::string *error = nullptr);
 
+    // Gives the table a primary key on one column, written as Access writes it: a unique index
+    // named "PrimaryKey", ascending, its B-tree of index and leaf pages built at save(). Refused
+    // (false, *error set, nothing changed) for an unknown table or column, a column that is not an
+    // Integer, Long, Single, Double or DateTime, a table that has a key already, a row added already
+    // with NULL in the column, or a definition that would no longer fit in one page. Rows with NULL
+    // in the column are refused from then on; duplicate values make save() fail.
+    bool setPrimaryKey(const std::string &table, const std::string &column, std::string *error = nullptr);
+
     // Appends a row: one value per column, in column order. Refused (false, *error set, nothing added)
     // for an unknown table, a wrong number of values, a value of the wrong type, an Integer outside
     // 16 bits, text that is not valid UTF-8 or not representable in Windows-1253 (Jet 3), a Text longer
@@ -65,9 +74,11 @@ private:
         std::string name;
         std::vector<Column> columns;
         std::vector<std::string> rows;     // the cells of each row packed into one string (jetformat.h)
+        int keyColumn = -1;                // the primary-key column, or -1
     };
 
     Table *findTable(const std::string &name);
+    bool definitionFits(const Table &table, bool withKey) const;
     bool encodeText(const std::string &utf8, std::string *out, std::size_t *units, std::string *error) const;
 
     Format mFormat;

@@ -21,6 +21,7 @@
 #include "thematic/referencelayers.h"
 #include "thematic/zonelegend.h"
 #include "thematic/zonemaps.h"
+#include "ui/fontnames.h"
 #include "ui/messages.h"
 
 #include <QCommandLineParser>
@@ -181,6 +182,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("urbix-render"));
+    // Labels in the fonts the viewer draws them with.
+    urbix::installFontSubstitutions();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws shapefiles with the map component to a PNG or PDF."));

@@ -1,0 +1,579 @@
+#include "map/shapefiledirect.h"
+
+#include "map/codepage.h"
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+
+namespace mapkit {
+
+namespace {
+
+int32_t be32(const uchar *p) { return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]); }
+int32_t le32(const uchar *p) { return int32_t(uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]); }
+double le64f(const uchar *p)
+{
+    double d;
+    std::memcpy(&d, p, 8);   // little-endian hosts only (checked in readShapefileDirect)
+    return d;
+}
+
+// A whole file mapped into memory for reading, its pages brought in at once (faulting them in
+// one by one costs more than reading them).
+struct Mapped
+{
+    const uchar *data = nullptr;
+    qint64 size = 0;
+
+    Mapped() = default;
+    Mapped(const Mapped &) = delete;
+    Mapped &operator=(const Mapped &) = delete;
+    ~Mapped()
+    {
+        if (data)
+            ::munmap(const_cast<uchar *>(data), size_t(size));
+    }
+
+    bool open(const QString &path)
+    {
+        if (path.isEmpty())
+            return false;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void *p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data = static_cast<const uchar *>(p);
+                size = st.st_size;
+            }
+        }
+        ::close(fd);
+        return data != nullptr;
+    }
+};
+
+enum class Kind { Null, Point, MultiPoint, Line, Polygon };
+
+// The kind of a shape type of the format (plain, Z and M forms alike); false for a multipatch
+// or a code the format does not have.
+bool kindOf(int type, Kind *kind)
+{
+    switch (type) {
+    case 0: *kind = Kind::Null; return true;
+    case 1: case 11: case 21: *kind = Kind::Point; return true;
+    case 8: case 18: case 28: *kind = Kind::MultiPoint; return true;
+    case 3: case 13: case 23: *kind = Kind::Line; return true;
+    case 5: case 15: case 25: *kind = Kind::Polygon; return true;
+    default: return false;
+    }
+}
+
+struct Field
+{
+    QString name;
+    Column::Type type = Column::Type::String;
+    int offset = 0;     // in the record, after the deletion flag
+    int width = 0;
+};
+
+struct Dbf
+{
+    const uchar *records = nullptr;
+    int recordLength = 0;
+    qint64 count = 0;
+    std::vector<Field> fields;
+};
+
+// The table's layout, with GDAL's column types: N and F fields without decimals and narrower
+// than 10 are integers, up to 18 wide 64-bit integers, otherwise reals; C texts, D dates.
+// False for anything else (logical and memo fields, a header that does not add up).
+bool readDbfHeader(const Mapped &m, TextDecoder &names, Dbf *dbf)
+{
+    if (m.size < 33)
+        return false;
+    const uchar *d = m.data;
+    dbf->count = le32(d + 4);
+    const int headerLength = d[8] | d[9] << 8;
+    dbf->recordLength = d[10] | d[11] << 8;
+    if (dbf->count < 0 || headerLength < 33 || headerLength > m.size || dbf->recordLength < 1)
+        return false;
+    int offset = 0;
+    QSet<QString> seen;
+    for (int at = 32; at + 32 <= headerLength && d[at] != 0x0d; at += 32) {
+        Field f;
+        const char *name = reinterpret_cast<const char *>(d + at);
+        const QByteArray raw = QByteArray(name, qsizetype(strnlen(name, 11))).trimmed();
+        f.name = names.decode(raw);
+        const char type = char(d[at + 11]);
+        f.width = d[at + 16];
+        const int decimals = d[at + 17];
+        switch (type) {
+        case 'C': f.type = Column::Type::String; break;
+        case 'D': f.type = Column::Type::Date; break;
+        case 'N':
+        case 'F':
+            f.type = decimals == 0 && f.width < 19 ? Column::Type::Integer : Column::Type::Real;
+            break;
+        default:
+            return false;
+        }
+        if (f.name.isEmpty() || f.width == 0 || seen.contains(f.name.toLower()))
+            return false;
+        seen.insert(f.name.toLower());
+        f.offset = offset;
+        offset += f.width;
+        dbf->fields.push_back(std::move(f));
+    }
+    if (1 + offset > dbf->recordLength || qint64(headerLength) + dbf->count * dbf->recordLength > m.size)
+        return false;
+    dbf->records = d + headerLength;
+    return true;
+}
+
+// One field's bytes with the blanks on both sides taken off, as GDAL reads them.
+std::pair<const char *, int> trimmed(const uchar *p, int width)
+{
+    const char *s = reinterpret_cast<const char *>(p);
+    int a = 0, b = width;
+    while (a < b && (s[a] == ' ' || s[a] == '\0'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\0'))
+        --b;
+    return {s + a, b - a};
+}
+
+// Where one range of records goes in the store: its first record, part and vertex.
+struct Slot
+{
+    qint64 first = 0, last = 0;
+    size_t parts = 0, points = 0;          // counted ahead
+    size_t partBase = 0, pointBase = 0;    // where they start in the store
+    std::vector<QStringList> dicts;        // per text column, this range's own texts
+    Rectangle extent;
+};
+
+// The shape record of r: its content and length, or null when the index points outside the file.
+const uchar *shapeRecord(const Mapped &shp, const Mapped &shx, qint64 r, qint64 *length)
+{
+    const uchar *e = shx.data + 100 + r * 8;
+    const qint64 offset = qint64(be32(e)) * 2;
+    *length = qint64(be32(e + 4)) * 2;
+    if (offset < 100 || *length < 4 || offset + 8 + *length > shp.size)
+        return nullptr;
+    return shp.data + offset + 8;
+}
+
+// Counts the parts and vertices of the range's records, so that the store is sized once and
+// every range writes straight into its own place. False on a record that cannot be read.
+bool countRange(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Slot &slot)
+{
+    for (qint64 r = slot.first; r < slot.last; ++r) {
+        if (dbf.records[r * dbf.recordLength] == '*')
+            continue;
+        qint64 length = 0;
+        const uchar *c = shapeRecord(shp, shx, r, &length);
+        Kind kind;
+        if (!c || !kindOf(le32(c), &kind))
+            return false;
+        switch (kind) {
+        case Kind::Null:
+            break;
+        case Kind::Point:
+            slot.parts += 1;
+            slot.points += 1;
+            break;
+        case Kind::MultiPoint:
+            if (length < 40 || le32(c + 36) < 0)
+                return false;
+            slot.parts += size_t(le32(c + 36));
+            slot.points += size_t(le32(c + 36));
+            break;
+        case Kind::Line:
+        case Kind::Polygon:
+            if (length < 44 || le32(c + 36) < 0 || le32(c + 40) < 0)
+                return false;
+            slot.parts += size_t(le32(c + 36));
+            slot.points += size_t(le32(c + 40));
+            break;
+        }
+    }
+    return true;
+}
+
+class RangeReader
+{
+public:
+    RangeReader(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Kind layerKind, FeatureStore &store,
+                Slot &slot, const QString &encoding)
+        : mShp(shp), mShx(shx), mDbf(dbf), mKind(layerKind), mStore(store), mSlot(slot), mDecoder(encoding),
+          mIndexes(dbf.fields.size()), mPart(slot.partBase), mPoint(slot.pointBase)
+    {
+        mSlot.dicts.assign(dbf.fields.size(), QStringList{QString()});
+    }
+
+    // Reads the slot's records; false when a record is not one this reader reads as GDAL does.
+    bool read()
+    {
+        for (qint64 r = mSlot.first; r < mSlot.last; ++r) {
+            const uchar *rec = mDbf.records + r * mDbf.recordLength;
+            mRecord = size_t(r);
+            if (rec[0] == '*') {
+                // Marked deleted: GDAL skips it; it stays as a record without geometry.
+                endFeature(false);
+                for (Column &c : mStore.columns)
+                    setNull(c);
+                continue;
+            }
+            if (!geometry(r))
+                return false;
+            for (size_t i = 0; i < mDbf.fields.size(); ++i) {
+                if (!value(i, rec + 1))
+                    return false;
+            }
+        }
+        // What was counted ahead is what was read, or the file changed under the reader.
+        return mPart == mSlot.partBase + mSlot.parts && mPoint == mSlot.pointBase + mSlot.points;
+    }
+
+private:
+    bool geometry(qint64 r)
+    {
+        qint64 length = 0;
+        const uchar *c = shapeRecord(mShp, mShx, r, &length);
+        Kind kind;
+        if (!c || !kindOf(le32(c), &kind))
+            return false;
+        if (kind == Kind::Null) {
+            endFeature(false);
+            return true;
+        }
+        if (kind != mKind)
+            return false;
+        if (kind == Kind::Point) {
+            if (length < 20 || !room(1, 1) || !vertex(le64f(c + 4), le64f(c + 12)))
+                return false;
+            endPart();
+            endFeature(true);
+            return true;
+        }
+        if (kind == Kind::MultiPoint) {
+            if (length < 40)
+                return false;
+            const qint64 n = le32(c + 36);
+            if (n < 0 || 40 + 16 * n > length || !room(size_t(n), size_t(n)))
+                return false;
+            for (qint64 i = 0; i < n; ++i) {
+                if (!vertex(le64f(c + 40 + 16 * i), le64f(c + 48 + 16 * i)))
+                    return false;
+                endPart();
+            }
+            endFeature(n > 0);
+            return true;
+        }
+        if (length < 44)
+            return false;
+        const qint64 parts = le32(c + 36), points = le32(c + 40);
+        if (parts < 0 || points < 0 || 44 + 4 * parts + 16 * points > length || !room(size_t(parts), size_t(points)))
+            return false;
+        if (parts == 0 || points == 0) {
+            if (parts != 0 || points != 0)
+                return false;
+            endFeature(false);
+            return true;
+        }
+        const uchar *starts = c + 44;
+        const uchar *xy = starts + 4 * parts;
+        if (le32(starts) != 0)
+            return false;
+        // A polygon's rings of fewer than four points, or a line's parts of fewer than two,
+        // GDAL mends or drops in ways of its own: left to it.
+        const qint64 least = kind == Kind::Polygon ? 4 : 2;
+        for (qint64 p = 0; p < parts; ++p) {
+            const qint64 s = le32(starts + 4 * p);
+            const qint64 t = p + 1 < parts ? le32(starts + 4 * (p + 1)) : points;
+            if (t - s < least || t > points)
+                return false;
+            for (qint64 v = s; v < t; ++v) {
+                if (!vertex(le64f(xy + 16 * v), le64f(xy + 16 * v + 8)))
+                    return false;
+            }
+            endPart();
+        }
+        endFeature(true);
+        return true;
+    }
+
+    // Whether the parts and vertices still fit in what was counted for the slot.
+    bool room(size_t parts, size_t points) const
+    {
+        return mPart + parts <= mSlot.partBase + mSlot.parts && mPoint + points <= mSlot.pointBase + mSlot.points;
+    }
+
+    bool vertex(double x, double y)
+    {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return false;
+        mStore.xy[2 * mPoint] = x;
+        mStore.xy[2 * mPoint + 1] = y;
+        ++mPoint;
+        mMinX = std::min(mMinX, x); mMaxX = std::max(mMaxX, x);
+        mMinY = std::min(mMinY, y); mMaxY = std::max(mMaxY, y);
+        return true;
+    }
+
+    void endPart() { mStore.partVertices[++mPart] = uint32_t(mPoint); }
+
+    void endFeature(bool shaped)
+    {
+        mStore.featureParts[mRecord + 1] = uint32_t(mPart);
+        if (shaped) {
+            mStore.boxes[mRecord] = {mMinX, mMinY, mMaxX, mMaxY};
+            mSlot.extent = mSlot.extent.united(Rectangle(mMinX, mMinY, mMaxX, mMaxY));
+        } else {
+            mStore.boxes[mRecord] = {1, 1, 0, 0};     // no geometry
+        }
+        mMinX = mMinY = std::numeric_limits<double>::max();
+        mMaxX = mMaxY = -std::numeric_limits<double>::max();
+    }
+
+    void setNull(Column &c)
+    {
+        if (c.type == Column::Type::String) {
+            c.codes[mRecord] = 0;
+        } else {
+            c.numbers[mRecord] = 0;
+            c.nulls[mRecord] = 1;
+        }
+    }
+
+    bool value(size_t i, const uchar *fields)
+    {
+        const Field &f = mDbf.fields[i];
+        Column &c = mStore.columns[i];
+        const auto [s, n] = trimmed(fields + f.offset, f.width);
+        if (f.type == Column::Type::String) {
+            if (n == 0) {
+                c.codes[mRecord] = 0;
+                return true;
+            }
+            // Codes of this range's own dictionary for now; made the store's after all ranges.
+            const QByteArrayView key(s, n);
+            auto it = mIndexes[i].constFind(key);
+            if (it == mIndexes[i].cend()) {
+                QStringList &dict = mSlot.dicts[i];
+                it = mIndexes[i].insert(key, uint32_t(dict.size()));
+                dict.append(mDecoder.decode(QByteArray(s, n)));
+            }
+            c.codes[mRecord] = *it;
+            return true;
+        }
+        if (n == 0 || s[0] == '*' || (f.type == Column::Type::Date && n == 8 && std::memcmp(s, "00000000", 8) == 0)) {
+            setNull(c);
+            return true;
+        }
+        char buf[64];
+        if (n >= int(sizeof buf))
+            return false;
+        std::memcpy(buf, s, size_t(n));
+        buf[n] = '\0';
+        double v = 0;
+        bool null = false;
+        switch (f.type) {
+        case Column::Type::Integer:
+            v = double(std::strtoll(buf, nullptr, 10));
+            break;
+        case Column::Type::Real:
+            v = std::strtod(buf, nullptr);    // the C locale: the program never sets LC_NUMERIC
+            break;
+        case Column::Type::Date: {
+            if (n != 8)
+                return false;
+            for (int k = 0; k < 8; ++k) {
+                if (buf[k] < '0' || buf[k] > '9')
+                    return false;
+            }
+            const auto num = [&](int from, int len) { return std::atoi(std::string(buf + from, size_t(len)).c_str()); };
+            const QDate date(num(0, 4), num(4, 2), num(6, 2));
+            if (date.isValid())
+                v = double(date.toJulianDay());
+            else
+                null = true;
+            break;
+        }
+        case Column::Type::String:
+            break;
+        }
+        c.numbers[mRecord] = null ? 0.0 : v;
+        c.nulls[mRecord] = null ? 1 : 0;
+        return true;
+    }
+
+    const Mapped &mShp;
+    const Mapped &mShx;
+    const Dbf &mDbf;
+    Kind mKind;
+    FeatureStore &mStore;
+    Slot &mSlot;
+    TextDecoder mDecoder;
+    std::vector<QHash<QByteArrayView, uint32_t>> mIndexes;
+    size_t mPart, mPoint, mRecord = 0;
+    double mMinX = std::numeric_limits<double>::max(), mMinY = mMinX;
+    double mMaxX = -std::numeric_limits<double>::max(), mMaxY = mMaxX;
+};
+
+// Runs f(k) for k in [0, n) on n threads (this one included); false when any returned false.
+template<typename F> bool onThreads(int n, F &&f)
+{
+    if (n <= 0)
+        return true;
+    std::atomic<bool> ok = true;
+    std::vector<std::thread> pool;
+    for (int k = 1; k < n; ++k)
+        pool.emplace_back([&, k] { if (!f(k)) ok = false; });
+    if (!f(0))
+        ok = false;
+    for (std::thread &t : pool)
+        t.join();
+    return ok;
+}
+
+// Gives every text column one dictionary: the ranges' own, joined in order, and the ranges'
+// codes turned into its codes.
+void joinTexts(FeatureStore &store, std::vector<Slot> &ranges)
+{
+    std::vector<size_t> texts;
+    for (size_t i = 0; i < store.columns.size(); ++i) {
+        if (store.columns[i].type == Column::Type::String)
+            texts.push_back(i);
+    }
+    onThreads(int(texts.size()), [&](int t) {
+        const size_t col = texts[size_t(t)];
+        Column &c = store.columns[col];
+        if (ranges.size() == 1) {
+            c.dict = std::move(ranges[0].dicts[col]);
+            return true;
+        }
+        c.dict = QStringList{QString()};
+        QHash<QString, uint32_t> codes;
+        for (Slot &slot : ranges) {
+            const QStringList &own = slot.dicts[col];
+            std::vector<uint32_t> remap(size_t(own.size()), 0);
+            for (qsizetype k = 1; k < own.size(); ++k) {
+                auto it = codes.constFind(own.at(k));
+                if (it == codes.cend()) {
+                    it = codes.insert(own.at(k), uint32_t(c.dict.size()));
+                    c.dict.append(own.at(k));
+                }
+                remap[size_t(k)] = *it;
+            }
+            for (qint64 r = slot.first; r < slot.last; ++r)
+                c.codes[size_t(r)] = remap[c.codes[size_t(r)]];
+            slot.dicts[col] = QStringList();
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+bool readShapefileDirect(const QString &shpPath, const QString &encoding, FeatureStore &store)
+{
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return false;
+    Mapped shp, shx, dbfFile;
+    if (!shp.open(shpPath) || !shx.open(sidecarFile(shpPath, QStringLiteral("shx")))
+        || !dbfFile.open(sidecarFile(shpPath, QStringLiteral("dbf"))))
+        return false;
+    if (shp.size < 100 || shx.size < 100 || be32(shp.data) != 9994 || be32(shx.data) != 9994 || (shx.size - 100) % 8 != 0)
+        return false;
+    Kind layerKind;
+    const int fileType = le32(shp.data + 32);
+    if (!kindOf(fileType, &layerKind))
+        return false;
+    TextDecoder names(encoding);
+    Dbf dbf;
+    if (!readDbfHeader(dbfFile, names, &dbf))
+        return false;
+    const qint64 count = (shx.size - 100) / 8;
+    if (count != dbf.count || count >= qint64(std::numeric_limits<uint32_t>::max()))
+        return false;
+
+    // Big files in ranges of records, each by a thread of its own, straight into the store.
+    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int chunks = count > 40000 ? int(std::min<qint64>(threads, count / 20000)) : 1;
+    std::vector<Slot> ranges(static_cast<size_t>(chunks));
+    for (int k = 0; k < chunks; ++k) {
+        ranges[size_t(k)].first = count * k / chunks;
+        ranges[size_t(k)].last = count * (k + 1) / chunks;
+    }
+    if (!onThreads(chunks, [&](int k) { return countRange(shp, shx, dbf, ranges[size_t(k)]); }))
+        return false;
+    size_t parts = 0, points = 0;
+    for (Slot &slot : ranges) {
+        slot.partBase = parts;
+        slot.pointBase = points;
+        parts += slot.parts;
+        points += slot.points;
+    }
+    if (points >= std::numeric_limits<uint32_t>::max() || parts >= std::numeric_limits<uint32_t>::max())
+        return false;
+
+    auto out = std::make_unique<FeatureStore>();
+    FeatureStore &s = *out;
+    s.featureParts.assign(size_t(count) + 1, 0);
+    s.partVertices.assign(parts + 1, 0);
+    s.xy.resize(2 * points);
+    s.boxes.resize(size_t(count));
+    s.columns.resize(dbf.fields.size());
+    for (size_t i = 0; i < s.columns.size(); ++i) {
+        Column &c = s.columns[i];
+        c.name = dbf.fields[i].name;
+        c.type = dbf.fields[i].type;
+        if (c.type == Column::Type::String) {
+            c.codes.resize(size_t(count));
+        } else {
+            c.numbers.resize(size_t(count));
+            c.nulls.resize(size_t(count));
+        }
+    }
+    if (!onThreads(chunks, [&](int k) { return RangeReader(shp, shx, dbf, layerKind, s, ranges[size_t(k)], encoding).read(); }))
+        return false;
+    joinTexts(s, ranges);
+
+    store.shapeType = ShapeNone;
+    switch (layerKind) {
+    case Kind::Point:
+    case Kind::MultiPoint: store.shapeType = ShapePoint; break;
+    case Kind::Line: store.shapeType = ShapeLine; break;
+    case Kind::Polygon: store.shapeType = ShapePolygon; break;
+    case Kind::Null: break;
+    }
+    store.encoding = encoding;
+    store.featureParts = std::move(s.featureParts);
+    store.partVertices = std::move(s.partVertices);
+    store.xy = std::move(s.xy);
+    store.boxes = std::move(s.boxes);
+    store.columns = std::move(s.columns);
+    Rectangle extent;
+    for (const Slot &slot : ranges)
+        extent = extent.united(slot.extent);
+    store.extent = extent;
+    return true;
+}
+
+} // namespace mapkit

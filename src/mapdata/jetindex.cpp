@@ -1,0 +1,276 @@
+#include "mapdata/jetindex.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace urbix {
+
+namespace {
+
+// Where the parts of an index page lie (Jet 3: 2 KiB pages, Jet 4: 4 KiB).
+struct PageLayout {
+    int mask;          // bitmap of entry boundaries
+    int entries;       // the first entry
+    int prefix;        // length of the prefix later entries leave out
+};
+
+const PageLayout &pageLayout(bool jet4)
+{
+    static const PageLayout three{0x16, 0xF8, 0x14};
+    static const PageLayout four{0x1B, 0x1E0, 0x18};
+    return jet4 ? four : three;
+}
+
+constexpr int kMaxDepth = 8;          // a Jet 4 tree of four levels already holds over 10^9 keys
+constexpr unsigned char kDataPage = 0x01, kIndexPage = 0x03, kLeafPage = 0x04;
+
+std::uint32_t le32(const unsigned char *p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+unsigned le16(const unsigned char *p)
+{
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+std::uint32_t be(const unsigned char *p, int bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+// A value sought: as a row stores it (little-endian) and as an ascending index stores it (the flag
+// 0x7F, then the value big-endian with its order made bytewise).
+struct SearchKey {
+    std::string stored;
+    std::string key;
+};
+
+// The value in a column of type colType; nothing for a type not handled here, or a value the column
+// cannot hold (no row can then match; the scan says so).
+std::optional<SearchKey> searchKey(int colType, qint64 value)
+{
+    std::string le;
+    bool floating = false;
+    switch (colType) {
+    case MDB_INT: {
+        if (value > 32767)
+            return std::nullopt;
+        const std::int16_t v = std::int16_t(value);
+        le.assign(reinterpret_cast<const char *>(&v), sizeof v);
+        break;
+    }
+    case MDB_LONGINT: {
+        if (value > 2147483647)
+            return std::nullopt;
+        const std::int32_t v = std::int32_t(value);
+        le.assign(reinterpret_cast<const char *>(&v), sizeof v);
+        break;
+    }
+    case MDB_FLOAT: {
+        const float v = float(value);
+        if (qint64(v) != value)
+            return std::nullopt;
+        le.assign(reinterpret_cast<const char *>(&v), sizeof v);
+        floating = true;
+        break;
+    }
+    case MDB_DOUBLE: {
+        const double v = double(value);
+        le.assign(reinterpret_cast<const char *>(&v), sizeof v);
+        floating = true;
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    std::string key(1, '\x7F');
+    key.append(le.rbegin(), le.rend());   // the file, like this program, is little-endian
+    if (floating && (static_cast<unsigned char>(key[1]) & 0x80)) {
+        for (std::size_t i = 1; i < key.size(); ++i)
+            key[i] = char(~static_cast<unsigned char>(key[i]));
+    } else {
+        key[1] = char(static_cast<unsigned char>(key[1]) ^ 0x80);
+    }
+    return SearchKey{le, key};
+}
+
+// The entries of the index page in buf, whole (the shared prefix put back), in page order; nothing
+// when the page's bitmap, prefix or entry sizes are not what a page of this index can hold.
+// pointerBytes: what follows the key (4 on a leaf, 8 on an index page).
+std::optional<std::vector<std::string>> pageEntries(const unsigned char *buf, int pageSize, const PageLayout &layout,
+                                                    std::size_t keyLength, std::size_t pointerBytes)
+{
+    const std::size_t prefix = le16(buf + layout.prefix);
+    std::vector<std::size_t> bounds{0};
+    const int room = pageSize - layout.entries;
+    for (int bit = 1; bit <= room; ++bit) {
+        if (buf[layout.mask + bit / 8] & (1u << (bit % 8)))
+            bounds.push_back(std::size_t(bit));
+    }
+    std::vector<std::string> entries;
+    if (bounds.size() < 2)
+        return entries;     // an empty page
+    const char *data = reinterpret_cast<const char *>(buf + layout.entries);
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+        std::string entry;
+        if (i > 0) {
+            if (prefix > entries.front().size())
+                return std::nullopt;
+            entry = entries.front().substr(0, prefix);
+        }
+        entry.append(data + bounds[i], bounds[i + 1] - bounds[i]);
+        // A key with a value, or a null key (its flag alone), then the pointers.
+        const bool null = !entry.empty() && (entry[0] == '\0' || entry[0] == '\xFF');
+        if (entry.size() != (null ? 1 : keyLength) + pointerBytes)
+            return std::nullopt;
+        if (!entries.empty() && !(entries.back() < entry))
+            return std::nullopt;    // out of order: not a page to trust
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// The key part of an entry (without its pointers).
+std::string_view keyOf(const std::string &entry, std::size_t pointerBytes)
+{
+    return std::string_view(entry).substr(0, entry.size() - pointerBytes);
+}
+
+struct KeyedStatement {
+    QString table;
+    QString column;
+    qint64 value = 0;
+};
+
+std::optional<KeyedStatement> parseKeyed(const QString &statement)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(\\w+)\\s+where\\s+(\\w+)\\s*=\\s*(\\d{1,15})\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(statement);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return KeyedStatement{m.captured(1), m.captured(2), m.captured(3).toLongLong()};
+}
+
+// The root page of an ascending index on column alone, or 0.
+std::uint32_t indexRoot(const MdbTableDef *table, int column)
+{
+    if (!table->indices)
+        return 0;
+    for (guint i = 0; i < table->indices->len; ++i) {
+        const auto *idx = static_cast<const MdbIndex *>(g_ptr_array_index(table->indices, i));
+        if (idx->index_type != 2 && idx->num_keys == 1 && idx->key_col_num[0] == column + 1
+            && idx->key_col_order[0] == MDB_ASC && idx->first_pg > 0)
+            return idx->first_pg;
+    }
+    return 0;
+}
+
+// Reads page into the library's page buffer; false when it is beyond the file or not a page of
+// this table of one of the given types.
+bool readOwnPage(MdbHandle *mdb, std::uint32_t page, guint32 owner, unsigned char type1, unsigned char type2)
+{
+    if (page == 0 || mdb_read_pg(mdb, page) != mdb->fmt->pg_size)
+        return false;
+    const unsigned char *buf = static_cast<const unsigned char *>(mdb->pg_buf);
+    return (buf[0] == type1 || buf[0] == type2) && buf[1] == 0x01 && le32(buf + 4) == owner;
+}
+
+// The place the index gives for key, or nothing.
+std::optional<JetRowPlace> lookUp(MdbHandle *mdb, guint32 tdefPage, std::uint32_t root, const std::string &key)
+{
+    const int pageSize = int(mdb->fmt->pg_size);
+    const PageLayout &layout = pageLayout(pageSize == 4096);
+    std::uint32_t page = root;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        if (!readOwnPage(mdb, page, tdefPage, kIndexPage, kLeafPage))
+            return std::nullopt;
+        const unsigned char *buf = static_cast<const unsigned char *>(mdb->pg_buf);
+        const bool leaf = buf[0] == kLeafPage;
+        const std::size_t pointerBytes = leaf ? 4 : 8;
+        const auto entries = pageEntries(buf, pageSize, layout, key.size(), pointerBytes);
+        if (!entries)
+            return std::nullopt;
+        // The first entry whose key is not below the one sought: on a leaf it must be that key; on
+        // an index page it is the last entry of the child that holds the key.
+        const std::string *hit = nullptr;
+        for (const std::string &e : *entries) {
+            if (keyOf(e, pointerBytes) >= key) {
+                hit = &e;
+                break;
+            }
+        }
+        if (!hit)
+            return std::nullopt;
+        const auto *p = reinterpret_cast<const unsigned char *>(hit->data()) + hit->size() - pointerBytes;
+        if (leaf) {
+            if (keyOf(*hit, pointerBytes) != key)
+                return std::nullopt;
+            return JetRowPlace{be(p, 3), p[3]};
+        }
+        page = be(p + 4, 4);
+    }
+    return std::nullopt;
+}
+
+// Reads the row at place into the bound columns, if it is a live row of the table on one of its data
+// pages and passes the statement's condition.
+bool readRow(MdbTableDef *table, JetRowPlace place)
+{
+    MdbHandle *mdb = table->entry->mdb;
+    if (!readOwnPage(mdb, place.page, guint32(table->entry->table_pg), kDataPage, kDataPage))
+        return false;
+    const unsigned char *buf = static_cast<const unsigned char *>(mdb->pg_buf);
+    const unsigned rco = mdb->fmt->row_count_offset;
+    if (place.row >= le16(buf + rco))
+        return false;
+    // A deleted row, or one moved to another page, is not read through the index.
+    if (le16(buf + rco + 2 + 2 * place.row) & 0xC000)
+        return false;
+    return mdb_read_row(table, place.row) != 0;
+}
+
+} // namespace
+
+std::optional<JetRowPlace> fetchThroughIndex(MdbTableDef *table, const QString &statement)
+{
+    if (!table || !table->entry || !table->columns)
+        return std::nullopt;
+    const std::optional<KeyedStatement> keyed = parseKeyed(statement);
+    if (!keyed || keyed->table.compare(QString::fromUtf8(table->name), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    int column = -1;
+    for (guint i = 0; i < table->num_cols; ++i) {
+        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
+        if (keyed->column.compare(QString::fromUtf8(col->name), Qt::CaseInsensitive) == 0)
+            column = int(i);
+    }
+    if (column < 0)
+        return std::nullopt;
+    const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, guint(column)));
+    const std::optional<SearchKey> key = searchKey(col->col_type, keyed->value);
+    const std::uint32_t root = indexRoot(table, column);
+    if (!key || !root)
+        return std::nullopt;
+    MdbHandle *mdb = table->entry->mdb;
+    const std::optional<JetRowPlace> place = lookUp(mdb, guint32(table->entry->table_pg), root, key->key);
+    if (!place || !readRow(table, *place))
+        return std::nullopt;
+    // The library has checked the row against the statement; the key read must also be the one sought.
+    const std::size_t size = key->stored.size();
+    if (col->cur_value_len != int(size) || col->cur_value_start < 0
+        || std::size_t(col->cur_value_start) + size > std::size_t(mdb->fmt->pg_size)
+        || std::memcmp(mdb->pg_buf + col->cur_value_start, key->stored.data(), size) != 0)
+        return std::nullopt;
+    return place;
+}
+
+} // namespace urbix
