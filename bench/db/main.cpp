@@ -6,10 +6,14 @@
 // without, read by the scan), reports the file size and the write time, then times queryFirstRow
 // for the first, the middle and the last block, the slowest of 20 blocks spread over the table, and
 // a region's row (median of R runs, warm file cache), and the whole urbix-db process reading the
-// last block. Defaults: --blocks 3000 --blocks 100000 --format both --runs 9.
+// last block; then the first and the last block read in process (without the reader process), the
+// checks made before each read, and the start of a reader process. Defaults: --blocks 3000 --blocks 100000 --format both --runs 9.
 #include "demo/ottotalschema.h"
 #include "jetwriter.h"
+#include "mapdata/planningcheck.h"
 #include "mapdata/planningdb.h"
+#include "mapdata/planningfile.h"
+#include "mapdata/planningreader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,8 +56,11 @@ double median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-// Median time of reading the row keyed id by statement (a block or a region), checked to be that row.
-double medianMs(const QString &folder, int id, int runs, bool *ok, bool region = false)
+using Read = urbix::PlanningRowResult (*)(const QString &, const QString &);
+
+// Median time of reading the row keyed id by statement (a block or a region), checked to be that row;
+// through the reader process (queryFirstRow) unless read says otherwise.
+double medianMs(const QString &folder, int id, int runs, bool *ok, bool region = false, Read read = &urbix::queryFirstRow)
 {
     std::vector<double> times;
     const QString key = region ? QStringLiteral("PER_ID") : QStringLiteral("otcn_id");
@@ -62,7 +69,7 @@ double medianMs(const QString &folder, int id, int runs, bool *ok, bool region =
         timer.start();
         const QString text = QString::number(id);
         const urbix::PlanningRowResult row
-            = urbix::queryFirstRow(folder, region ? urbix::regionExtentStatement(text) : urbix::blockTermsStatement(text));
+            = read(folder, *(region ? urbix::regionExtentStatement(text) : urbix::blockTermsStatement(text)));
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!row.isValid() || row.value().value(key).toNumber() != id)
             *ok = false;
@@ -135,7 +142,8 @@ int main(int argc, char **argv)
     const QString root = keep.isEmpty() ? temp.path() : keep;
     QTextStream out(stdout);
     out << "format\tblocks\tfile bytes\tMiB\twrite s\tquery first ms\tquery middle ms\tquery last ms"
-           "\tslowest of 20 ms\tregion ms\turbix-db last ms\n";
+           "\tslowest of 20 ms\tregion ms\turbix-db last ms\tin process first ms\tin process last ms\tchecks ms"
+           "\treader start ms\n";
     bool allOk = true;
     for (const int blocks : sizes) {
         for (const jet::Format format : list) {
@@ -178,12 +186,31 @@ int main(int argc, char **argv)
                 slowest = std::max(slowest, medianMs(folder, int(std::int64_t(blocks) * k / 20 - k % 7), runs, &queriesOk));
             const double region = medianMs(folder, 314, runs, &queriesOk, true);
             const double process = processMs(folder, blocks, runs, &queriesOk);
+            // The same reads without the reader process, the checks made in process before each read,
+            // and a reader's start (stopped, then the first block read on a fresh one, less a warm read).
+            const double firstHere = medianMs(folder, 1, runs, &queriesOk, false, &urbix::queryFirstRowInProcess);
+            const double lastHere = medianMs(folder, blocks, runs, &queriesOk, false, &urbix::queryFirstRowInProcess);
+            std::vector<double> checks, starts;
+            for (int r = 0; r < runs; ++r) {
+                QElapsedTimer t;
+                t.start();
+                const auto planningFile = urbix::findPlanningFile(folder);
+                queriesOk = queriesOk && planningFile.isValid()
+                            && urbix::checkPlanningTables(planningFile.value()).reason() == urbix::PlanningFailure::Reason::None;
+                checks.push_back(double(t.nsecsElapsed()) / 1e6);
+                urbix::stopPlanningReader();
+                t.restart();
+                queriesOk = queriesOk && urbix::queryFirstRow(folder, *urbix::blockTermsStatement(QStringLiteral("1"))).isValid();
+                starts.push_back(double(t.nsecsElapsed()) / 1e6 - first);
+            }
             allOk = allOk && queriesOk;
             out << name.section(QLatin1Char('-'), 0, 0) << '\t' << blocks << '\t' << bytes << '\t'
                 << QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) << '\t' << QString::number(writeSeconds, 'f', 2)
                 << '\t' << QString::number(first, 'f', 2) << '\t' << QString::number(middle, 'f', 2) << '\t'
                 << QString::number(last, 'f', 2) << '\t' << QString::number(slowest, 'f', 2) << '\t'
-                << QString::number(region, 'f', 2) << '\t' << QString::number(process, 'f', 1)
+                << QString::number(region, 'f', 2) << '\t' << QString::number(process, 'f', 1) << '\t'
+                << QString::number(firstHere, 'f', 2) << '\t' << QString::number(lastHere, 'f', 2) << '\t'
+                << QString::number(median(checks), 'f', 3) << '\t' << QString::number(median(starts), 'f', 1)
                 << (queriesOk ? "" : "\tWRONG ROW") << '\n';
             out.flush();
         }

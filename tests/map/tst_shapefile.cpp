@@ -392,13 +392,16 @@ void TestShapefile::deletedRecords()
             QFAIL(qPrintable(QStringLiteral("record %1 reads as id %2").arg(i).arg(rs.field("id").toString())));
     }
     QCOMPARE(i, count);
-    // OGR answers searches with the file's record numbers: the records found are the ones asked for.
+    // Searches find the records asked for, also one handed to OGR (a function), which answers with
+    // the file's record numbers.
     for (int id : {deleted.last(), count / 2 + 7, count - 1}) {
         if (id >= count || gone[size_t(id)])
             continue;
-        Recordset found = layer.searchExpression(QStringLiteral("id = %1").arg(id));
-        QCOMPARE(found.count(), 1);
-        QCOMPARE(found.field("id").toDouble(), double(id));
+        for (const QString &expression : {QStringLiteral("id = %1"), QStringLiteral("CAST(id AS INTEGER) = %1")}) {
+            Recordset found = layer.searchExpression(expression.arg(id));
+            QCOMPARE(found.count(), 1);
+            QCOMPARE(found.field("id").toDouble(), double(id));
+        }
     }
 }
 

@@ -193,6 +193,7 @@ private slots:
     void randomFlips_data();
     void randomFlips();
     void sameRowsAsInProcess();
+    void workerKeepsNothingOpen();
     void workerKilledFromOutside();
     void workerFaults_data();
     void workerFaults();
@@ -387,6 +388,30 @@ void TestPlanningReader::sameRowsAsInProcess()
     QCOMPARE(far.errorString(), near.errorString());
 }
 
+// The worker opens the file for each request and closes it before the reply, whatever the outcome.
+void TestPlanningReader::workerKeepsNothingOpen()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("urbixdb.mdb")), mJet3));
+    auto openFiles = [](long long pid) {
+        QStringList targets;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
+            targets << QFile::symLinkTarget(fds.filePath(fd));
+        return targets;
+    };
+    for (const QString &statement : {kBlock, kMissingBlock, kDate, QStringLiteral("select * from nosuch"), QStringLiteral("garbage")})
+        queryFirstRow(dir.path(), statement);
+    const long long pid = planningReaderProcessId();
+    QVERIFY(pid > 0);
+    const QStringList open = openFiles(pid);
+    QVERIFY(!open.isEmpty());
+    for (const QString &target : open)
+        QVERIFY2(!target.endsWith(QStringLiteral(".mdb")), qPrintable(target));
+    // Its descriptors: the three standard ones and the channel.
+    QCOMPARE(open.size(), 4);
+}
+
 // A worker killed between two reads is replaced: the second read works and the file is not blamed.
 void TestPlanningReader::workerKilledFromOutside()
 {
@@ -419,16 +444,26 @@ void TestPlanningReader::workerFaults()
     QFETCH(QString, request);
     PlanningReaderSettings settings;
     settings.workerPath = kTestWorker;
-    settings.timeLimitMs = 400;
     settings.memoryLimitMiB = 256;
     setPlanningReaderSettings(settings);
     QVERIFY(goodReadWorks());
     const long long before = planningReaderProcessId();
+    // Only the hang waits for the time limit, so only it gets a short one.
+    const bool hang = request.endsWith(QLatin1String("sleep"));
+    if (hang) {
+        settings.timeLimitMs = 500;
+        setPlanningReaderSettings(settings);
+        QVERIFY(goodReadWorks());
+    }
     const PlanningRowResult result = readThroughWorker(mGood, request);
     QVERIFY(!result.isValid());
     QCOMPARE(result.failure().reason(), Reason::FileDamaged);
     QVERIFY(result.errorString().endsWith(readerStoppedReason()));
     QCOMPARE(planningReaderProcessId(), 0);
+    if (hang) {
+        settings.timeLimitMs = PlanningReaderSettings().timeLimitMs;
+        setPlanningReaderSettings(settings);
+    }
     QVERIFY(goodReadWorks());
     QVERIFY(planningReaderProcessId() != before);
 }

@@ -7,7 +7,8 @@
 // The text form follows the user's locale (LC_ALL / LC_NUMERIC / LANG), Greek where the system
 // sets none, as in the viewer. Backslash, tab, carriage
 // return and line feed inside a value are written as \\, \t, \r and \n so that every field stays on
-// one line. A failure is printed on stderr with exit status 1; wrong arguments give status 2.
+// one line. A failure is printed on stderr with exit status 1 (a database on which the reader process
+// stops, too: the read runs in urbix-dbworker, as in the viewer); wrong arguments give status 2.
 #include "mapdata/planningdb.h"
 #include "ui/locale.h"
 

@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #ifdef URBIX_WORKER_TEST
-#include <thread>
+#include <QFile>
 #include <vector>
 #endif
 
@@ -59,9 +59,13 @@ void limitMemory(long mib)
 
 #ifdef URBIX_WORKER_TEST
 // Requests that only the test build of the worker knows: how the program copes with a worker that
-// hangs, crashes, swallows memory, leaves or talks nonsense.
-bool testRequest(const QString &statement)
+// hangs, crashes, swallows memory, leaves or talks nonsense. A data folder holding a file
+// urbix-test-crash makes every read of it crash the worker, whatever the statement (the program's
+// own statements in the windows).
+bool testRequest(const QString &folder, const QString &statement)
 {
+    if (QFile::exists(folder + QStringLiteral("/urbix-test-crash")))
+        std::raise(SIGSEGV);
     if (statement == QLatin1String("urbix-test: sleep")) {
         for (;;)
             ::pause();
@@ -102,6 +106,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "urbix-dbworker: the planning database reader of urbix; it is started by the program.\n");
         return 2;
     }
+    // Nothing but the standard descriptors and the channel: whatever else the program had open and
+    // did not mark close-on-exec is none of the worker's.
+    if (::close_range(kChannel + 1, ~0u, 0) != 0) {
+        for (int fd = kChannel + 1; fd < 1024; ++fd)
+            ::close(fd);
+    }
     // Never outlive the program: a worker looping in the library would otherwise run on.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() == 1)
@@ -124,7 +134,7 @@ int main(int argc, char **argv)
         if (!urbix::wire::decodeRequest(payload, &folder, &statement))
             return 1;
 #ifdef URBIX_WORKER_TEST
-        if (testRequest(statement))
+        if (testRequest(folder, statement))
             continue;
 #endif
         const QByteArray reply = urbix::wire::encodeReply(urbix::queryFirstRowInProcess(folder, statement));
