@@ -259,7 +259,7 @@ PlanningRowResult readThroughWorker(const QString &dataFolder, const QString &st
         if (!w.running()) {
             QString why;
             if (!w.start(gSettings, &why))
-                return PlanningFailure(Reason::StatementFailed, QStringLiteral("the database reader could not be started (%1)").arg(why));
+                return PlanningFailure(Reason::FileUnreadable, QStringLiteral("the database reader could not be started (%1)").arg(why));
         }
         QByteArray reply;
         switch (w.exchange(request, &reply, gSettings.timeLimitMs)) {

@@ -476,7 +476,7 @@ void TestPlanningReader::workerMissing()
     setPlanningReaderSettings(settings);
     const PlanningRowResult result = queryFirstRow(mGood, kBlock);
     QVERIFY(!result.isValid());
-    QCOMPARE(result.failure().reason(), Reason::StatementFailed);
+    QCOMPARE(result.failure().reason(), Reason::FileUnreadable);
     QVERIFY(result.errorString().contains(QStringLiteral("could not be started")));
     setPlanningReaderSettings(PlanningReaderSettings());
     QVERIFY(goodReadWorks());

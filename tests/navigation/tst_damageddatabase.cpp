@@ -103,7 +103,9 @@ void TestDamagedDatabase::readerStopsOnEveryRead()
     mWindow->load();
     mWindow->showAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(mWindow));
-    QCOMPARE(mMessages.texts(), QStringList{updateDateFailedMessage()});
+    const QString damaged = updateDateFailedMessage(PlanningFailure(PlanningFailure::Reason::FileDamaged, QString()), mPlan);
+    QVERIFY(damaged.endsWith(QStringLiteral("το αρχείο είναι κατεστραμμένο.")));
+    QCOMPARE(mMessages.texts(), QStringList{damaged});
     QCOMPARE(mWindow->toolBar()->dateBox()->text(), QStringLiteral("Ενημέρωση : "));
     QCOMPARE(map()->layers().count(), 13);
 
@@ -148,7 +150,8 @@ void TestDamagedDatabase::definitionDamageAtLoad()
     mMessages.clear();
     mWindow = new MainWindow(dir.path(), mMessages);
     mWindow->load();
-    QCOMPARE(mMessages.texts(), QStringList{updateDateFailedMessage()});
+    QCOMPARE(mMessages.texts(),
+             QStringList{updateDateFailedMessage(PlanningFailure(PlanningFailure::Reason::FileDamaged, QString()), dir.path())});
     QCOMPARE(map()->layers().count(), 13);
     delete mWindow.data();
 }
