@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QColor>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -73,6 +74,7 @@ struct Figure
     double peer = -1;       // MapServer's, -1 when not measured
     QString unit;
     QString target;
+    double peer2 = -1;      // mapnik's, -1 when not measured
 };
 
 std::vector<std::pair<int, Figure>> gFigures;
@@ -96,9 +98,11 @@ void report(int n, const Figure &f)
 {
     gFigures.emplace_back(n, f);
     if (f.peer > 0) {
-        std::printf("%8d  %-28s ours %10.2f %s   MapServer %10.2f %s   ratio %5.2f   target %s\n", n,
+        const QString mapnik = f.peer2 > 0 ? QStringLiteral("   mapnik %1 %2   ratio %3").arg(f.peer2, 10, 'f', 2).arg(f.unit).arg(f.ours / f.peer2, 5, 'f', 2)
+                                           : QString();
+        std::printf("%8d  %-28s ours %10.2f %s   MapServer %10.2f %s   ratio %5.2f%s   target %s\n", n,
                     qPrintable(f.name), f.ours, qPrintable(f.unit), f.peer, qPrintable(f.unit), f.ours / f.peer,
-                    qPrintable(f.target));
+                    qPrintable(mapnik), qPrintable(f.target));
     } else {
         std::printf("%8d  %-28s ours %10.2f %s   target %s\n", n, qPrintable(f.name), f.ours, qPrintable(f.unit),
                     qPrintable(f.target));
@@ -120,11 +124,15 @@ int main(int argc, char **argv)
     const QCommandLineOption workOpt("work", "Folder for the generated plans.", "DIR", "mapbench-data");
     const QCommandLineOption runsOpt("runs", "Runs per figure (median).", "N", "7");
     const QCommandLineOption noPeerOpt("no-mapserver", "Do not run MapServer.");
-    parser.addOptions({sizesOpt, workOpt, runsOpt, noPeerOpt});
+    const QCommandLineOption noMapnikOpt("no-mapnik", "Do not run mapnik.");
+    parser.addOptions({sizesOpt, workOpt, runsOpt, noPeerOpt, noMapnikOpt});
     parser.process(app);
 
     const int runs = std::max(1, parser.value(runsOpt).toInt());
     const bool peer = !parser.isSet(noPeerOpt) && haveMapServer();
+    const bool mapnikToo = !parser.isSet(noMapnikOpt);
+    if (mapnikToo && !haveMapnik())
+        std::fprintf(stderr, "mapnik (python3-mapnik) not found: its figures are left out\n");
     const QString templatePath = QCoreApplication::applicationDirPath() + "/urbix-mapbench.map.in";
     if (!parser.isSet(noPeerOpt) && !peer)
         std::fprintf(stderr, "map2img not found: MapServer's figures are left out\n");
@@ -181,32 +189,74 @@ int main(int argc, char **argv)
             }
         }
         const bool mapserver = peer && writeMapfile(templatePath, dir, files.width, files.height, zoneValues, zoneColors, &mapfile);
-        auto peerMs = [&](const QString &layer, const Rectangle &r) {
-            if (!mapserver)
-                return -1.0;
-            const MapServerTiming t = timeMapServer(mapfile, layer, r.left(), r.bottom(), r.right(), r.top(), runs,
-                                                    QDir(dir).filePath("mapserver-" + layer + ".png"));
-            if (!t.ok)
-                std::fprintf(stderr, "map2img: %s\n", qPrintable(t.error));
-            return t.ok ? t.drawMs : -1.0;
-        };
 
-        // Full extent. The view is fitted to 1920x1080 as MapServer fits it.
+        // Drawing: full extent and 1% of the area around the centre, at two screen sizes, on all
+        // cores and on one; MapServer and mapnik draw the same views (fitted as they fit them),
+        // and their pictures are compared with ours.
         const Rectangle full(0, 0, files.width, files.height);
-        view.setExtent(full);
-        const Rectangle fullShown = view.extent();
-        const double fullMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
-        view.picture().save(QDir(dir).filePath("ours-blocks.png"));
-        report(n, {"full extent redraw", fullMs, peerMs("blocks", fullShown), "ms", "ratio <= 0.5"});
-
-        // 1% of the area around the centre.
+        const bool withMapnik = mapnikToo && haveMapnik();
+        auto drawCase = [&](const QString &what, const QString &layerName, const Rectangle &area, const QSize &screen,
+                            const QStringList &zoneValues2, const QStringList &zoneColors2) {
+            view.setSize(screen);
+            view.setExtent(area);
+            const Rectangle shown = view.extent();
+            const QString tag = QStringLiteral("%1-%2x%3").arg(what).arg(screen.width()).arg(screen.height());
+            const double allMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
+            const QString oursPng = QDir(dir).filePath("ours-" + tag + ".png");
+            view.picture().save(oursPng);
+            view.setThreadCount(1);
+            const double oneMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
+            view.setThreadCount(MapView().threadCount());
+            double msMs = -1, mkMs = -1;
+            const QString msPng = QDir(dir).filePath("mapserver-" + tag + ".png");
+            const QString mkPng = QDir(dir).filePath("mapnik-" + tag + ".png");
+            if (mapserver) {
+                const MapServerTiming t = timeMapServer(mapfile, layerName, shown.left(), shown.bottom(), shown.right(),
+                                                        shown.top(), screen.width(), screen.height(), runs, msPng);
+                if (!t.ok)
+                    std::fprintf(stderr, "map2img: %s\n", qPrintable(t.error));
+                msMs = t.ok ? t.drawMs : -1;
+            }
+            if (withMapnik) {
+                QStringList hex;
+                for (const QString &c : zoneColors2) {
+                    const QStringList rgb = c.split(' ');
+                    hex << QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()).name();
+                }
+                const MapServerTiming t = timeMapnik(files.blocks, shown.left(), shown.bottom(), shown.right(), shown.top(),
+                                                     screen.width(), screen.height(), runs, mkPng,
+                                                     zoneValues2.isEmpty() ? QString() : QStringLiteral("far_map"), zoneValues2, hex);
+                if (!t.ok)
+                    std::fprintf(stderr, "mapnik: %s\n", qPrintable(t.error));
+                mkMs = t.ok ? t.drawMs : -1;
+            }
+            const QString label = QStringLiteral("%1 %2x%3").arg(what).arg(screen.width()).arg(screen.height());
+            if (what == QLatin1String("full") && screen.width() == 1920) {
+                // A high-density screen: the same view with two device pixels to a pixel.
+                view.setDevicePixelRatio(2.0);
+                const double hiMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
+                view.picture().save(QDir(dir).filePath("ours-" + tag + "-ratio2.png"));
+                view.setDevicePixelRatio(1.0);
+                report(n, {label + ", ratio 2 / ratio 1", hiMs / allMs, -1, "x", "< 2.5"});
+            }
+            Figure all{label + ", all cores", allMs, msMs, "ms", "ratio <= 0.25"};
+            all.peer2 = mkMs;
+            report(n, all);
+            Figure one{label + ", one core", oneMs, msMs, "ms", "ratio <= 0.5"};
+            one.peer2 = mkMs;
+            report(n, one);
+            if (mapserver)
+                report(n, {label + ", pixels vs MapServer", 100.0 * differingBlocks(oursPng, msPng), -1, "%", "< 2 % of 4x4 blocks"});
+            if (withMapnik)
+                report(n, {label + ", pixels vs mapnik", 100.0 * differingBlocks(oursPng, mkPng), -1, "%", "< 2 % of 4x4 blocks"});
+        };
         Rectangle zoom = full;
         zoom.scaleRectangle(0.1);
-        view.setExtent(zoom);
-        const Rectangle zoomShown = view.extent();
-        const double zoomMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
-        view.picture().save(QDir(dir).filePath("ours-zoom.png"));
-        report(n, {"1% zoom redraw", zoomMs, peerMs("blocks", zoomShown), "ms", "ratio <= 0.5"});
+        for (const QSize &screen : {QSize(1920, 1080), QSize(800, 600)}) {
+            drawCase(QStringLiteral("full"), QStringLiteral("blocks"), full, screen, {}, {});
+            drawCase(QStringLiteral("1%"), QStringLiteral("blocks"), zoom, screen, {}, {});
+        }
+        view.setSize(QSize(1920, 1080));
 
         // A highlight over the blocks: only what is drawn after the layer changes.
         view.setExtent(full);
@@ -299,10 +349,8 @@ int main(int argc, char **argv)
             view.invalidate();
             view.draw();
         });
-        view.picture().save(QDir(dir).filePath("ours-zones.png"));
-        const double zoneDrawMs = medianMs(runs, [&] { view.invalidate(); view.draw(); });
         report(n, {"zone map: build + redraw", zoneMs, -1, "ms", "< 1000 ms at 1M"});
-        report(n, {"zone map redraw", zoneDrawMs, peerMs("zones", fullShown), "ms", "ratio <= 0.5"});
+        drawCase(QStringLiteral("zones"), QStringLiteral("zones"), full, QSize(1920, 1080), zoneValues, zoneColors);
         blocks->removeRenderer();
         if (found12 < 0 || hits < 0)
             std::printf("unreachable\n");
@@ -313,9 +361,11 @@ int main(int argc, char **argv)
     for (const auto &[n, f] : gFigures) {
         const QString v = verdict(f);
         met += v == QLatin1String("met");
-        const QString figure = f.peer > 0 ? QStringLiteral("%1 %2 (ratio %3)").arg(f.ours, 0, 'f', 2).arg(f.unit).arg(f.ours / f.peer, 0, 'f', 2)
-                                          : QStringLiteral("%1 %2").arg(f.ours, 0, 'f', 2).arg(f.unit);
-        std::printf("%8d  %-28s %-28s target %-34s %s\n", n, qPrintable(f.name), qPrintable(figure),
+        QString figure = f.peer > 0 ? QStringLiteral("%1 %2 (ratio %3)").arg(f.ours, 0, 'f', 2).arg(f.unit).arg(f.ours / f.peer, 0, 'f', 2)
+                                    : QStringLiteral("%1 %2").arg(f.ours, 0, 'f', 2).arg(f.unit);
+        if (f.peer2 > 0)
+            figure += QStringLiteral(" (mapnik %1)").arg(f.ours / f.peer2, 0, 'f', 2);
+        std::printf("%8d  %-30s %-40s target %-34s %s\n", n, qPrintable(f.name), qPrintable(figure),
                     qPrintable(f.target), qPrintable(v));
     }
     std::printf("%d of %zu targets met\n", met, gFigures.size());

@@ -1,6 +1,11 @@
 #include "mapserver.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -112,11 +117,11 @@ MapServerTiming timeMapServerQuery(const QString &mapfile, const QString &query,
 }
 
 MapServerTiming timeMapServer(const QString &mapfile, const QString &layer, double minx, double miny,
-                              double maxx, double maxy, int runs, const QString &outPng)
+                              double maxx, double maxy, int w, int h, int runs, const QString &outPng)
 {
     MapServerTiming t;
     const QString conf = QFileInfo(mapfile).dir().filePath("mapserver.conf");
-    const QStringList args = {"-conf", conf, "-m", mapfile, "-o", outPng, "-l", layer, "-s", "1920", "1080",
+    const QStringList args = {"-conf", conf, "-m", mapfile, "-o", outPng, "-l", layer, "-s", QString::number(w), QString::number(h),
                               "-e", QString::number(minx, 'f', 3), QString::number(miny, 'f', 3),
                               QString::number(maxx, 'f', 3), QString::number(maxy, 'f', 3),
                               "-map_debug", "2"};
@@ -146,4 +151,84 @@ MapServerTiming timeMapServer(const QString &mapfile, const QString &layer, doub
     t.drawMs = median(draws);
     t.processMs = median(procs);
     return t;
+}
+
+namespace {
+QString mapnikScript()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/urbix-mapbench-mapnik.py");
+}
+} // namespace
+
+bool haveMapnik()
+{
+    static const bool have = [] {
+        if (!QFileInfo(mapnikScript()).exists())
+            return false;
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {"-c", "import mapnik"});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }();
+    return have;
+}
+
+MapServerTiming timeMapnik(const QString &shp, double minx, double miny, double maxx, double maxy, int w, int h,
+                           int runs, const QString &outPng, const QString &zoneField, const QStringList &zoneValues,
+                           const QStringList &zoneColors)
+{
+    MapServerTiming t;
+    QStringList args = {mapnikScript(), shp, QString::number(minx, 'f', 3), QString::number(miny, 'f', 3),
+                        QString::number(maxx, 'f', 3), QString::number(maxy, 'f', 3), QString::number(w),
+                        QString::number(h), QString::number(runs), outPng};
+    if (!zoneField.isEmpty()) {
+        QJsonArray classes;
+        for (int i = 0; i < zoneValues.size(); ++i)
+            classes.append(QJsonArray{zoneValues[i], zoneColors[i]});
+        const QString file = QFileInfo(outPng).dir().filePath(QStringLiteral("mapnik-classes.json"));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) {
+            t.error = QStringLiteral("cannot write %1").arg(file);
+            return t;
+        }
+        f.write(QJsonDocument(classes).toJson(QJsonDocument::Compact));
+        f.close();
+        args << zoneField << file;
+    }
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), args);
+    if (!p.waitForFinished(1800000) || p.exitCode() != 0) {
+        t.error = QString::fromLocal8Bit(p.readAllStandardError()).right(400);
+        return t;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).object();
+    t.ok = o.contains(QStringLiteral("draw_ms"));
+    t.drawMs = o.value(QStringLiteral("draw_ms")).toDouble();
+    if (!t.ok)
+        t.error = QStringLiteral("no timing in mapnik_draw.py's output");
+    return t;
+}
+
+double differingBlocks(const QString &pngA, const QString &pngB)
+{
+    const QImage a = QImage(pngA).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(pngB).convertToFormat(QImage::Format_RGB32);
+    if (a.isNull() || a.size() != b.size())
+        return 1.0;
+    long differ = 0, total = 0;
+    for (int by = 0; by + 4 <= a.height(); by += 4) {
+        for (int bx = 0; bx + 4 <= a.width(); bx += 4) {
+            int sa = 0, sb = 0;
+            for (int y = by; y < by + 4; ++y) {
+                const QRgb *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+                const QRgb *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+                for (int x = bx; x < bx + 4; ++x) {
+                    sa += qGray(la[x]);
+                    sb += qGray(lb[x]);
+                }
+            }
+            differ += std::abs(sa - sb) > 64 * 16;
+            ++total;
+        }
+    }
+    return total ? double(differ) / double(total) : 1.0;
 }

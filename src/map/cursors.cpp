@@ -2,6 +2,7 @@
 
 #include "map/units.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -10,9 +11,13 @@ namespace mapkit {
 
 namespace {
 
+// 32 pixels of the screen, with all the device's pixels (twice as many each way on a
+// high-density screen); drawn on, and hot spots given, in the screen's pixels.
 QPixmap canvas()
 {
-    QPixmap pm(32, 32);
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pm(qRound(32 * ratio), qRound(32 * ratio));
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     return pm;
 }

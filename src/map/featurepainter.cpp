@@ -108,7 +108,7 @@ void FeaturePainter::line(uint32_t r, const Look &look)
 
 void FeaturePainter::point(uint32_t r, const Look &look)
 {
-    const double d = look.markerSize;
+    const double d = look.markerSize * mT.ratio;
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         for (uint32_t v = mS.partVertices[part]; v < mS.partVertices[part + 1]; ++v) {
             const QPointF c = mT.toPixel(mS.xy[2 * v], mS.xy[2 * v + 1]);

@@ -24,6 +24,7 @@ struct ViewTransform
     double ox = 0.0;
     double oy = 0.0;
     double unit = 1.0;      // device pixels per screen pixel (line widths, markers): dpi / 96
+    double ratio = 1.0;     // device pixels per pixel of a high-density screen (markers grow by it)
 
     QPointF toPixel(double x, double y) const { return {ox + (x - left) * scale, oy + (top - y) * scale}; }
     // The map box of a pixel rectangle.

@@ -48,6 +48,11 @@ void MapView::setSize(const QSize &size)
         mExtent = fitted(mRequested, mSize);
 }
 
+void MapView::setDevicePixelRatio(double ratio)
+{
+    mRatio = std::isfinite(ratio) && ratio >= 1.0 ? std::min(ratio, 8.0) : 1.0;
+}
+
 void MapView::setExtent(const Rectangle &rect)
 {
     if (rect.isNull() || !std::isfinite(rect.left()) || !std::isfinite(rect.right())
@@ -102,22 +107,27 @@ const QImage &MapView::draw()
     const double upp = mapUnitsPerPixel();
     pass.t.left = mExtent.left();
     pass.t.top = mExtent.top();
-    pass.t.scale = upp > 0 ? 1.0 / upp : 1.0;
+    pass.t.scale = upp > 0 ? mRatio / upp : 1.0;    // device pixels per map unit
+    pass.t.ratio = mRatio;
     for (int i = 0; i < mLayers.count(); ++i)
         pass.keys.push_back(layerKeyOf(*mLayers.item(i)));
 
-    QImage canvas(mSize, QImage::Format_ARGB32_Premultiplied);
-    const int dpm = int(std::lround(mDpi / 0.0254));
+    // Drawn in device pixels; the ratio is set on the finished picture only (a painter on an
+    // image with a ratio would scale everything drawn on it).
+    const QSize device(std::max(1, int(std::lround(mSize.width() * mRatio))), std::max(1, int(std::lround(mSize.height() * mRatio))));
+    QImage canvas(device, QImage::Format_ARGB32_Premultiplied);
+    const int dpm = int(std::lround(mDpi * mRatio / 0.0254));
     canvas.setDotsPerMeterX(dpm);
     canvas.setDotsPerMeterY(dpm);
     canvas.fill(mBackColor);
     pass.canvas = &canvas;
-    mCache->checkView(mSize, mExtent, mBackColor);
+    mCache->checkView(device, mExtent, mBackColor);
     mCache->beginDraw();
     if (upp > 0)
         drawLayers(pass);
     mCache->endDraw();
     mPicture = canvas;
+    mPicture.setDevicePixelRatio(mRatio);
     return mPicture;
 }
 
@@ -156,10 +166,12 @@ void MapView::drawShape(const Recordset &records, const Symbol &symbol)
     }
     if (mPicture.isNull() || mapUnitsPerPixel() <= 0)
         return;
+    // Onto the finished picture: its painter works in pixels of size(), scaled to the device.
     ViewTransform t;
     t.left = mExtent.left();
     t.top = mExtent.top();
     t.scale = 1.0 / mapUnitsPerPixel();
+    t.unit = 1.0 / mRatio;
     QPainter p(&mPicture);
     p.setRenderHint(QPainter::Antialiasing);
     paintRecords(p, *records.store(), records.records(), symbol, t);

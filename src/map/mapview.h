@@ -48,6 +48,12 @@ public:
     QSize size() const { return mSize; }
     void setDpi(double dpi) { mDpi = dpi > 0 ? dpi : 96.0; }
     double dpi() const { return mDpi; }
+    // Device pixels per pixel of size() (2 on a high-density screen): the picture is drawn at
+    // the device's resolution, size() x ratio device pixels with the ratio set on it, while
+    // extents, toPixel() and toMap() stay in pixels of size(). A line of one pixel is one
+    // device pixel thin, as on the screen's own drawings.
+    void setDevicePixelRatio(double ratio);
+    double devicePixelRatio() const { return mRatio; }
 
     // The area shown. Setting fits the rectangle to the picture's aspect ratio around its centre
     // (the whole rectangle stays in view). A rectangle of no size recentres on its point and
@@ -106,6 +112,7 @@ private:
     Layers mLayers;
     QSize mSize { 1, 1 };
     double mDpi = 96.0;
+    double mRatio = 1.0;
     Rectangle mExtent;       // as shown: fitted to the picture's aspect
     Rectangle mRequested;    // as last set: fitted again when the size changes
     QColor mBackColor = Qt::white;

@@ -45,7 +45,7 @@ MapWidget::~MapWidget() = default;
 
 double MapWidget::twipsPerPixel() const
 {
-    return mapkit::twipsPerPixel(logicalDpiX());
+    return TwipsPerLogicalPixel;
 }
 
 void MapWidget::setExtent(const Rectangle &rect)
@@ -59,6 +59,7 @@ void MapWidget::refresh()
 {
     mView.setSize(size());
     mView.setDpi(logicalDpiX());
+    mView.setDevicePixelRatio(devicePixelRatioF());
     mView.draw();
     mNeedsDraw = false;
     update();
@@ -121,7 +122,8 @@ void MapWidget::drawShape(const Recordset &records, const Symbol &symbol)
 
 void MapWidget::paintEvent(QPaintEvent *)
 {
-    if (mNeedsDraw || mView.picture().size() != size())
+    if (mNeedsDraw || mView.picture().deviceIndependentSize().toSize() != size()
+        || mView.picture().devicePixelRatio() != devicePixelRatioF())
         refresh();
     QPainter p(this);
     const QImage &pic = mView.picture();

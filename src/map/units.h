@@ -17,6 +17,10 @@ constexpr quint32 bgr(int red, int green, int blue)
 // Window positions are in twips: 1/1440 inch, 15 to a pixel at 96 dpi.
 constexpr double TwipsPerInch = 1440.0;
 inline double twipsPerPixel(double dpi) { return TwipsPerInch / (dpi > 0 ? dpi : 96.0); }
+// The program's one conversion of window positions: 15 twips to a logical pixel on every
+// system (Qt scales logical pixels to the screen itself; a screen's own logical dpi, 72 on
+// macOS, would put the map's places apart from the windows').
+constexpr int TwipsPerLogicalPixel = 15;
 
 // Mouse pointer codes of the map.
 enum MousePointerCode {

@@ -1,5 +1,6 @@
 #include "shell/splashlogo.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -67,7 +68,11 @@ QImage drawSplashLogoImage(int size)
 
 QPixmap drawSplashLogo()
 {
-    return QPixmap::fromImage(drawSplashLogoImage(144));
+    // At the screen's resolution: 144 pixels of the screen, drawn with all the device's.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QImage image = drawSplashLogoImage(qRound(144 * ratio));
+    image.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(image);
 }
 
 } // namespace urbix

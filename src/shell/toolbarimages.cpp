@@ -1,5 +1,6 @@
 #include "shell/toolbarimages.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -116,7 +117,11 @@ void drawBinoculars(QPainter &p)
 
 QPixmap drawImage(int place)
 {
-    QPixmap pixmap(kToolbarImageSize, kToolbarImageSize);
+    // At the screen's resolution: twice the pixels on a high-density screen, drawn in the
+    // image's own 16-pixel units.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(qRound(kToolbarImageSize * ratio), qRound(kToolbarImageSize * ratio));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
