@@ -13,6 +13,14 @@
 
 namespace mapkit {
 
+namespace {
+// Below this size on paper, in millimetres, a polygon or a line is printed as a dot: its 0.1 mm
+// outline leaves next to nothing of its fill.
+constexpr double kTinyOnPaperMm = 0.35;
+// Polygon outlines on paper, in millimetres (a screen pixel would make 0.26 mm).
+constexpr double kOutlineOnPaperMm = 0.1;
+} // namespace
+
 MapView::MapView() : mThreads(int(std::max(1u, std::thread::hardware_concurrency()))), mCache(std::make_unique<PictureCache>())
 {
 }
@@ -227,6 +235,12 @@ void MapView::render(QPainter *painter, const QRectF &target, const Rectangle &e
     pass.t.ox = target.left();
     pass.t.oy = target.top();
     pass.t.unit = painter->device() ? std::max(1.0, painter->device()->logicalDpiX() / 96.0) : 1.0;
+    // Paper shows shapes far smaller than a screen pixel: only a feature under about a third of a
+    // millimetre becomes a dot there, and outlines are drawn as thin as a plan draws them.
+    if (painter->device() && pass.t.unit > 1.0) {
+        pass.t.tiny = std::max(1.0, painter->device()->logicalDpiX() * kTinyOnPaperMm / 25.4);
+        pass.t.outline = std::max(1.0, painter->device()->logicalDpiX() * kOutlineOnPaperMm / 25.4);
+    }
     for (int i = 0; i < mLayers.count(); ++i)
         pass.keys.push_back(layerKeyOf(*mLayers.item(i)));
     painter->save();

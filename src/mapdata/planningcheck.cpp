@@ -137,6 +137,8 @@ private:
             return QStringLiteral("a usage map is shorter than its header");
         if (u8(map, 0) == 0) {
             const qint64 first = u32(map, 1);
+            if (!pages && first + qint64(map.size() - 5) * 8 <= mPages)
+                return std::nullopt;   // every page it can name is inside the file
             for (int i = 0; i < (map.size() - 5) * 8; ++i) {
                 if (u8(map, 5 + i / 8) & (1u << (i % 8))) {
                     if (first + i >= mPages)
@@ -157,6 +159,8 @@ private:
             const QByteArray *bits = page(mapPage);
             if (!bits || u8(*bits, 0) != 0x05)
                 return QStringLiteral("a usage map names a map page that does not exist");
+            if (!pages && (e + 1) * perPage <= mPages)
+                continue;
             for (qint64 i = 0; i < perPage; ++i) {
                 if (u8(*bits, 4 + int(i / 8)) & (1u << (i % 8))) {
                     if (e * perPage + i >= mPages)
