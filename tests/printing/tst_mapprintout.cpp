@@ -258,7 +258,10 @@ void TestMapPrintout::noToBoth()
 {
     open(mPlan);
     showZoneMap();
+    mWindow->toolAction("Pan")->trigger();
+    QCOMPARE(map()->mousePointer(), 53);
     printWith(QMessageBox::No, QMessageBox::No);
+    QCOMPARE(map()->mousePointer(), 53);   // the command leaves the pointer alone
     QCOMPARE(mMessages.seen.size(), 2);
     // Nothing changed before the second question; nothing printed; one redraw at the end.
     QCOMPARE(mMessages.seen[1].redraws, 0);
