@@ -1,6 +1,7 @@
 // The printed page: the round scale and the scale bar, the frame fitted to the page keeping the
 // view's proportions and centre, the line under it, and small polygons drawn as shapes on paper.
 #include "fixtures.h"
+#include "../printing/printtest.h"
 
 #include "map/mapview.h"
 #include "map/printpage.h"
@@ -14,15 +15,6 @@
 using namespace mapkit;
 
 namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 constexpr double kMarginMm = 10.0;
 
@@ -143,11 +135,11 @@ void TestPrintPage::pageScale()
     QVERIFY(std::abs(f.shown.width() / (f.frame.width() / mm / 1000.0) - f.scale) < 1e-6 * f.scale);
     QVERIFY(f.line.top() > f.frame.bottom());
 
-    const QString words = run("pdftotext", {file, "-"}).simplified();
+    const QString words = printtest::run("pdftotext", {file, "-"}).simplified();
     const QString line = QStringLiteral("Απόσπασμα Ενημέρωση:15/3/2024 Κλίμακα 1:%1").arg(f.scale, 0, 'f', 0);
     QVERIFY2(words.contains(line), qPrintable(words));
     QVERIFY2(words.contains(QStringLiteral("%1 m").arg(f.barMetres, 0, 'f', 0)), qPrintable(words));
-    const QString info = run("pdfinfo", {file});
+    const QString info = printtest::run("pdfinfo", {file});
     QVERIFY2(info.contains(QRegularExpression("Title:\\s+Απόσπασμα")), qPrintable(info));
 }
 
@@ -180,7 +172,7 @@ void TestPrintPage::smallPolygonsAreShapesOnPaper()
     const int r = 2400;
     const double pxPerMm = r / 25.4;
     const int x0 = int((px / mm + kMarginMm - 1.0) * pxPerMm), y0 = int((py / mm + kMarginMm - 1.0) * pxPerMm);
-    run("pdftoppm", {"-r", QString::number(r), "-x", QString::number(x0), "-y", QString::number(y0),
+    printtest::run("pdftoppm", {"-r", QString::number(r), "-x", QString::number(x0), "-y", QString::number(y0),
                      "-W", "200", "-H", "200", "-png", "-singlefile", file, mDir.filePath("tiny")});
     const QImage img(mDir.filePath("tiny.png"));
     QVERIFY(!img.isNull());

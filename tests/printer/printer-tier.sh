@@ -17,10 +17,6 @@ skip() { echo "printer tier: SKIPPED: $*"; exit 0; }
 fail() { echo "printer tier: FAILED: $*" >&2; exit 1; }
 
 [ -x "$bin/printer_driver" ] || fail "$bin/printer_driver is missing: build first"
-rm -rf "$work"
-mkdir -p "$work/xdg"
-chmod 700 "$work/xdg"
-
 as=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -29,6 +25,10 @@ if [ "$(id -u)" -ne 0 ]; then
     skip "starting CUPS needs root, or sudo without a password"
   fi
 fi
+rm -rf "$work"
+mkdir -p "$work/xdg"
+chmod 700 "$work/xdg"
+
 scripts/deps.sh cups >"$work/deps-cups.log" 2>&1 || skip "CUPS could not be installed (see $work/deps-cups.log)"
 [ -x /usr/sbin/cupsd ] || skip "there is no /usr/sbin/cupsd"
 # (lpstat -r answers 0 either way: its words tell.)
@@ -75,6 +75,15 @@ scripts/deps.sh cups-pdf >"$work/deps-cups-pdf.log" 2>&1 \
   || fail "the cups-pdf queue could not be set up"
 "${as[@]}" lpadmin -d "$queue"
 
+# The pixels of a page rendered at 20 dpi whose red, green and blue differ: colour on the page.
+coloured_pixels() {
+  pdftoppm -r 20 "$1" "$work/probe" && local ppm
+  ppm=$(ls "$work"/probe*.ppm | head -1)
+  # P6 header: magic, size, maximum, each on a line of its own.
+  tail -n +4 "$ppm" | od -An -v -tu1 -w3 | awk 'NF == 3 && ($1 != $2 || $2 != $3) { n++ } END { print n + 0 }'
+  rm -f "$work"/probe*.ppm
+}
+
 last_job() {
   lpstat -W completed -o "$queue" 2>/dev/null | awk '{print $1}' | sed 's/.*-//' | sort -n | tail -1
 }
@@ -116,7 +125,14 @@ run_paper() {
         [ "$w x $h" = "$size" ] || fail "$file: page $w x $h, $size expected ($paper landscape)"
         for t in "$text" "Ενημέρωση:" "Κλίμακα 1:"; do
           grep -qF -- "$t" <<<"$words" || fail "$file: no \"$t\" in its text"
-        done ;;
+        done
+        local colour
+        colour=$(coloured_pixels "$file")
+        if [ "$kind" = map-bw ]; then
+          [ "$colour" -eq 0 ] || fail "$file: $colour coloured pixels on a black-and-white page"
+        else
+          [ "$colour" -gt 1000 ] || fail "$file: only $colour coloured pixels on a colour page"
+        fi ;;
       *)
         [ "$pages" -ge 1 ] || fail "$file: no page"
         [ "$w" -lt "$h" ] || fail "$file: page $w x $h, portrait expected"

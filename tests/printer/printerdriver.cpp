@@ -12,6 +12,7 @@
 #include "printing/printseam.h"
 #include "report/landusewindow.h"
 #include "report/reportwindows.h"
+#include "shell/maintoolbar.h"
 #include "shell/mainwindow.h"
 #include "ui/locale.h"
 #include "ui/messages.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -109,12 +111,14 @@ int main(int argc, char **argv)
     }
 
     bool ok = true;
+    // The line under the map begins with the document name and the date as the window shows it.
+    const QString line = QStringLiteral("Απόσπασμα ") + window->toolBar()->dateBox()->text();
     if (printMap(*window, messages, false))
-        manifest.add(QStringLiteral("map-colour"), QStringLiteral("landscape"), QStringLiteral("Απόσπασμα"));
+        manifest.add(QStringLiteral("map-colour"), QStringLiteral("landscape"), line);
     else
         ok = false;
     if (printMap(*window, messages, true))
-        manifest.add(QStringLiteral("map-bw"), QStringLiteral("landscape"), QStringLiteral("Απόσπασμα"));
+        manifest.add(QStringLiteral("map-bw"), QStringLiteral("landscape"), line);
     else
         ok = false;
 

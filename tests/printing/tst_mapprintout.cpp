@@ -1,8 +1,9 @@
 // "Εκτύπωση Χάρτη" in the main window: its two questions, the black-and-white colours, what is
 // printed, and the return to the plain drawing whatever happened.
 #include "../mapdata/layerfixture.h"
+#define URBIX_PRINTTEST_JET
+#include "printtest.h"
 
-#include "jetwriter.h"
 #include "map/mapwidget.h"
 #include "map/renderers.h"
 #include "printing/mapprintout.h"
@@ -23,23 +24,6 @@
 using namespace urbix;
 
 namespace {
-
-bool writeDatabase(const QString &folder, const QDate &date)
-{
-    jet::Database db(jet::Format::Jet4);
-    return db.addTable("datadate", {{"Date", jet::Type::DateTime}})
-        && db.addRow("datadate", {jet::DateTime{double(QDate(1899, 12, 30).daysTo(date))}})
-        && db.save(QDir(folder).filePath("urbixdb.mdb").toStdString());
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // What the map looked like when a question was asked.
 struct Seen
@@ -128,7 +112,7 @@ void TestMapPrintout::initTestCase()
     mPlan = mDir.filePath("plan");
     QVERIFY(QDir().mkpath(mPlan));
     QVERIFY(fixture::writePlan(mPlan));
-    QVERIFY(writeDatabase(mPlan, QDate(2024, 3, 15)));
+    QVERIFY(printtest::writeUpdateDate(mPlan, QDate(2024, 3, 15)));
 }
 
 void TestMapPrintout::init()
@@ -212,13 +196,13 @@ QImage TestMapPrintout::page() const
     if (mSeam->files().isEmpty())
         return {};
     const QString base = mSeam->files().last() + QStringLiteral("-page");
-    run("pdftoppm", {"-r", "50", "-png", "-singlefile", mSeam->files().last(), base});
+    printtest::run("pdftoppm", {"-r", "50", "-png", "-singlefile", mSeam->files().last(), base});
     return QImage(base + QStringLiteral(".png"));
 }
 
 QString TestMapPrintout::pageText() const
 {
-    return mSeam->files().isEmpty() ? QString() : run("pdftotext", {mSeam->files().last(), "-"}).simplified();
+    return mSeam->files().isEmpty() ? QString() : printtest::run("pdftotext", {mSeam->files().last(), "-"}).simplified();
 }
 
 int TestMapPrintout::pixelsNear(const QImage &img, const QColor &c, int tolerance)
@@ -258,7 +242,10 @@ void TestMapPrintout::noToBoth()
 {
     open(mPlan);
     showZoneMap();
+    mWindow->toolAction("Pan")->trigger();
+    QCOMPARE(map()->mousePointer(), 53);
     printWith(QMessageBox::No, QMessageBox::No);
+    QCOMPARE(map()->mousePointer(), 53);   // the command leaves the pointer alone
     QCOMPARE(mMessages.seen.size(), 2);
     // Nothing changed before the second question; nothing printed; one redraw at the end.
     QCOMPARE(mMessages.seen[1].redraws, 0);
@@ -372,7 +359,7 @@ void TestMapPrintout::layersMissing()
 {
     QTemporaryDir dir;
     QVERIFY(fixture::writePlan(dir.path(), {"kx.shp", "oikodom.shp", "sea.shp"}));
-    QVERIFY(writeDatabase(dir.path(), QDate(2024, 3, 15)));
+    QVERIFY(printtest::writeUpdateDate(dir.path(), QDate(2024, 3, 15)));
     open(dir.path());
     printWith(QMessageBox::Yes, QMessageBox::No);
     QCOMPARE(mMessages.seen[1].otColor, 0x00FFFFFFu);

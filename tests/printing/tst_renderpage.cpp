@@ -1,38 +1,13 @@
 // urbix-render --print-colours bw and --page: the printing colours and the printed page of a data
 // folder, drawn by the viewer's own code.
 #include "../mapdata/layerfixture.h"
+#include "printtest.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-int render(const QStringList &args, QString *err = nullptr)
-{
-    QProcess p;
-    p.start(QStringLiteral(URBIX_BIN_DIR "/urbix-render"), args);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        return -1;
-    }
-    if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitCode();
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
 
 class TestRenderPage : public QObject
 {
@@ -79,7 +54,7 @@ void TestRenderPage::printColours()
     QFETCH(QColor, colour);
     const QString out = mDir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
     QString err;
-    QCOMPARE(render({"--size", "1000x1000", "--extent", "0,0,1000,1000", "--print-colours", colours,
+    QCOMPARE(printtest::render({"--size", "1000x1000", "--extent", "0,0,1000,1000", "--print-colours", colours,
                      "--out", out, mDir.path()}, &err), 0);
     const QImage img(out);
     QCOMPARE(img.size(), QSize(1000, 1000));
@@ -111,9 +86,9 @@ void TestRenderPage::page()
     QFETCH(QString, size);
     const QString out = mDir.filePath(QStringLiteral("page-%1.pdf").arg(paper));
     QString err;
-    QCOMPARE(render({"--size", "1000x500", "--page", "--paper", paper, "--print-colours", "bw", "--out", out,
+    QCOMPARE(printtest::render({"--size", "1000x500", "--page", "--paper", paper, "--print-colours", "bw", "--out", out,
                      mDir.path()}, &err), 0);
-    const QString info = run("pdfinfo", {out});
+    const QString info = printtest::run("pdfinfo", {out});
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\b")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Page size:\\s+" + size)), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Title:\\s+Απόσπασμα")), qPrintable(info));
@@ -121,7 +96,7 @@ void TestRenderPage::page()
     // tool reports.
     const QRegularExpressionMatch scale = QRegularExpression("page: scale (1:\\d+)").match(err);
     QVERIFY2(scale.hasMatch(), qPrintable(err));
-    const QString words = run("pdftotext", {out, "-"}).simplified();
+    const QString words = printtest::run("pdftotext", {out, "-"}).simplified();
     QVERIFY2(words.contains("Απόσπασμα Κλίμακα " + scale.captured(1)), qPrintable(words));
     QVERIFY2(words.contains(" m"), qPrintable(words));
 }
@@ -140,7 +115,7 @@ void TestRenderPage::wrongUse()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     QString err;
-    QCOMPARE(render(args << mDir.path(), &err), 2);
+    QCOMPARE(printtest::render(args << mDir.path(), &err), 2);
     QVERIFY2(err.contains(message), qPrintable(err));
 }
 
