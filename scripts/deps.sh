@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing urbix need, when they are missing.
-# Usage: scripts/deps.sh build|run|test|package
+# Usage: scripts/deps.sh build|run|test|package|cups|cups-pdf
+# (cups and cups-pdf: the print server and its PDF queue for the printer tier; the PDF driver sets
+# up its queue only while the server runs, so it comes second, once the server is up.)
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin zlib1g-dev
@@ -8,13 +10,17 @@ build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-de
 run_pkgs=(xvfb xauth imagemagick xdotool)
 test_pkgs=(xvfb xauth poppler-utils unrtf dpkg-dev)
 package_pkgs=(dpkg-dev)
+cups_pkgs=(cups)
+cups_pdf_pkgs=(printer-driver-cups-pdf)
 
 case "${1:-build}" in
   build) want=("${build_pkgs[@]}") ;;
   run)   want=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
   test)  want=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
   package) want=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
-  *) echo "usage: $0 build|run|test|package" >&2; exit 2 ;;
+  cups)  want=("${cups_pkgs[@]}") ;;
+  cups-pdf) want=("${cups_pdf_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|test|package|cups|cups-pdf" >&2; exit 2 ;;
 esac
 
 missing=()

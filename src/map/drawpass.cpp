@@ -96,6 +96,16 @@ void DrawPass::drawLayerInto(QImage &img, int index)
     });
 }
 
+void DrawPass::makeCanvas()
+{
+    if (!canvas->isNull())
+        return;
+    *canvas = newPicture(view.deviceSize());
+    canvas->setDotsPerMeterX(view.dotsPerMeter());
+    canvas->setDotsPerMeterY(view.dotsPerMeter());
+    canvas->fill(view.mBackColor);
+}
+
 void DrawPass::ensureUpTo(int j)
 {
     if (painter) {
@@ -124,9 +134,9 @@ void DrawPass::ensureUpTo(int j)
         seg.keys.assign(keys.begin() + pos, keys.begin() + j + 1);
         const bool anyVisible = std::any_of(seg.keys.begin(), seg.keys.end(), [](const LayerKey &k) { return k.visible; });
         if (pos == 0 || anyVisible) {
-            QImage img(canvas->size(), QImage::Format_ARGB32_Premultiplied);
-            img.setDotsPerMeterX(canvas->dotsPerMeterX());
-            img.setDotsPerMeterY(canvas->dotsPerMeterY());
+            QImage img = newPicture(view.deviceSize());
+            img.setDotsPerMeterX(view.dotsPerMeter());
+            img.setDotsPerMeterY(view.dotsPerMeter());
             img.fill(pos == 0 ? view.mBackColor : QColor(Qt::transparent));
             for (int i = pos; i <= j; ++i) {
                 if (keys[size_t(i)].visible)
@@ -148,6 +158,7 @@ void DrawPass::compose(const QImage &img, bool base)
         *canvas = img;      // shared until painted on, then copied
         return;
     }
+    makeCanvas();
     QPainter p(canvas);
     p.drawImage(0, 0, img);
 }

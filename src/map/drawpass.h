@@ -37,6 +37,8 @@ struct DrawPass
 
     // Puts img over the picture (base: it becomes the picture).
     void compose(const QImage &img, bool base);
+    // The screen picture, made (filled with the background) when no layer has made it yet.
+    void makeCanvas();
 };
 
 } // namespace mapkit

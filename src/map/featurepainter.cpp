@@ -62,22 +62,35 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
     const FeatureStore::Box &b = mS.boxes[r];
     const double w = (b.maxX - b.minX) * mT.scale;
     const double h = (b.maxY - b.minY) * mT.scale;
-    if (w < 2.0 * mT.unit && h < 2.0 * mT.unit) {
+    const double tiny = mT.tiny > 0 ? mT.tiny : 2.0 * mT.unit;
+    if (w < tiny && h < tiny) {
         // Smaller than about two pixels: its outline covers it, and reaches half the pen's width
         // beyond it on every side; the rectangle it covers looks the same and costs far less.
         // Such blocks side by side make the dark mass their outlines make.
         const QPointF tl = mT.toPixel(b.minX, b.maxY);
         const bool outlined = look.hasOutline && !mTinyFill;
         const QColor &c = outlined ? look.outlineColor : look.color;
-        const double grow = look.hasOutline ? look.outline.widthF() / 2.0 : 0.0;
-        if (look.hasOutline || look.fill.style() != Qt::NoBrush) {
+        if (!look.hasOutline && look.fill.style() == Qt::NoBrush)
+            return;
+        if (mT.tiny > 0) {
+            paperDot(tl, c);
+        } else {
+            const double grow = look.hasOutline ? look.outline.widthF() / 2.0 : 0.0;
             mP.fillRect(QRectF(tl.x() - grow, tl.y() - grow, std::max(w + 2 * grow, mT.unit), std::max(h + 2 * grow, mT.unit)), c);
         }
         return;
     }
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
-    mP.setBrush(look.fill);
-    mP.setPen(look.outline);
+    if (mT.outline > 0 && look.hasOutline) {
+        if (mThinFor != &look) {
+            mThinPen = look.outline;
+            mThinPen.setWidthF(mT.outline);
+            mThinFor = &look;
+        }
+        use(mThinPen, look.fill);
+    } else {
+        use(look.outline, look.fill);
+    }
     if (p1 - p0 == 1) {
         ring(p0);
         mP.drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);
@@ -93,10 +106,56 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
     mP.drawPath(path);
 }
 
+void FeaturePainter::use(const QPen &pen, const QBrush &brush)
+{
+    // Compared by value, cheaply: pens and brushes made once per look share their data.
+    if (!mSet || !(mPen == pen)) {
+        mP.setPen(pen);
+        mPen = pen;
+    }
+    if (!mSet || !(mBrush == brush)) {
+        mP.setBrush(brush);
+        mBrush = brush;
+    }
+    mSet = true;
+}
+
+FeaturePainter::~FeaturePainter()
+{
+    // The dots of a paper drawing go out together, one batch a colour.
+    if (mDots.empty())
+        return;
+    mP.setPen(Qt::NoPen);
+    for (const auto &[rgb, rects] : mDots) {
+        mP.setBrush(QColor::fromRgba(rgb));
+        mP.drawRects(rects.data(), int(rects.size()));
+    }
+}
+
+void FeaturePainter::paperDot(const QPointF &at, const QColor &color)
+{
+    // One dot a cell of a grid of the dot's size: thousands of features that fall on one spot
+    // of the paper print as one.
+    const double d = mT.tiny;
+    const qint64 cx = qint64(std::floor(at.x() / d)), cy = qint64(std::floor(at.y() / d));
+    const QRgb rgb = color.rgba();
+    const quint64 key = (quint64(cx & 0xFFFFF) << 44) | (quint64(cy & 0xFFFFF) << 24) | (rgb & 0xFFFFFF);
+    if (!mDotCells.insert(key).second)
+        return;
+    mDots[rgb].emplace_back(cx * d, cy * d, d, d);
+}
+
 void FeaturePainter::line(uint32_t r, const Look &look)
 {
-    mP.setPen(look.line);
-    mP.setBrush(Qt::NoBrush);
+    if (mT.tiny > 0) {
+        const FeatureStore::Box &b = mS.boxes[r];
+        if ((b.maxX - b.minX) * mT.scale < mT.tiny && (b.maxY - b.minY) * mT.scale < mT.tiny) {
+            paperDot(mT.toPixel(b.minX, b.maxY), look.color);
+            return;
+        }
+    }
+    static const QBrush none(Qt::NoBrush);
+    use(look.line, none);
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         ring(part);
         if (tPoints.size() == 1)
@@ -108,6 +167,7 @@ void FeaturePainter::line(uint32_t r, const Look &look)
 
 void FeaturePainter::point(uint32_t r, const Look &look)
 {
+    mSet = false;       // markers set the painter themselves
     const double d = look.markerSize * mT.ratio;
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         for (uint32_t v = mS.partVertices[part]; v < mS.partVertices[part + 1]; ++v) {
@@ -219,8 +279,23 @@ void FeaturePainter::ring(uint32_t part)
     const uint32_t first = mS.partVertices[part], end = mS.partVertices[part + 1];
     tPoints.resize(end - first);
     const double *xy = mS.xy.data();
-    for (uint32_t v = first; v < end; ++v)
-        tPoints[v - first] = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+    if (mT.tiny <= 0 || end - first < 3) {
+        for (uint32_t v = first; v < end; ++v)
+            tPoints[v - first] = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+        return;
+    }
+    // On paper, vertices far closer together than the paper can show are dropped (the last one
+    // stays, so that rings stay closed): the printer gets no more than it can print.
+    const double close = mT.tiny / 8;
+    size_t n = 0;
+    for (uint32_t v = first; v < end; ++v) {
+        const QPointF p = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+        if (n > 0 && v + 1 < end && std::abs(p.x() - tPoints[n - 1].x()) < close
+            && std::abs(p.y() - tPoints[n - 1].y()) < close)
+            continue;
+        tPoints[n++] = p;
+    }
+    tPoints.resize(n);
 }
 
 } // namespace mapkit

@@ -7,6 +7,11 @@
 #include <QBrush>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class QPainter;
 
@@ -32,6 +37,7 @@ class FeaturePainter
 {
 public:
     FeaturePainter(QPainter &p, const FeatureStore &s, const ViewTransform &t) : mP(p), mS(s), mT(t) {}
+    ~FeaturePainter();
 
     // Tiny polygons in their fill colour rather than their outline's (for highlights).
     void setTinyFill(bool on) { mTinyFill = on; }
@@ -51,11 +57,24 @@ private:
     QPointF interiorPoint(uint32_t r) const;
 
     void ring(uint32_t part);
+    // Sets the painter's pen and brush unless they are already these: changing the pen costs
+    // about as much as drawing a small polygon.
+    void use(const QPen &pen, const QBrush &brush);
+    // On paper (t.tiny set): a dot of the grid cell at at, drawn with the others of its colour
+    // when the painter goes.
+    void paperDot(const QPointF &at, const QColor &color);
 
     QPainter &mP;
     const FeatureStore &mS;
     const ViewTransform &mT;
     bool mTinyFill = false;
+    QPen mPen;                       // what the painter has, as last set through use()
+    QBrush mBrush;
+    bool mSet = false;
+    QPen mThinPen;                   // the outline of mThinFor at the transform's outline width
+    const Look *mThinFor = nullptr;
+    std::unordered_set<quint64> mDotCells;
+    std::unordered_map<QRgb, std::vector<QRectF>> mDots;
 };
 
 } // namespace mapkit

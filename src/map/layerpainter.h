@@ -25,6 +25,8 @@ struct ViewTransform
     double oy = 0.0;
     double unit = 1.0;      // device pixels per screen pixel (line widths, markers): dpi / 96
     double ratio = 1.0;     // device pixels per pixel of a high-density screen (markers grow by it)
+    double tiny = 0.0;      // polygons smaller than this (device pixels) are drawn as a dot; 0: 2 * unit
+    double outline = 0.0;   // width of polygon outlines (device pixels); 0: one screen pixel (unit)
 
     QPointF toPixel(double x, double y) const { return {ox + (x - left) * scale, oy + (top - y) * scale}; }
     // The map box of a pixel rectangle.

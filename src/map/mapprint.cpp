@@ -1,12 +1,26 @@
 #include "map/mapwidget.h"
+#include "map/printpage.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace mapkit {
 
-Status MapWidget::printMap(const QString &docName, const QString &outputFile, bool landscape)
+namespace {
+// Room a planning office leaves around a plan extract; a printer that cannot print so close to
+// the edge gets its own minimum instead.
+constexpr double kPageMarginMm = 10.0;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("mapkit::MapWidget", text);
+}
+} // namespace
+
+Status printPage(MapView &view, const QString &docName, const QString &outputFile, bool landscape,
+                 const PageText &text, PageFigures *figures, const QPageSize &pageSize)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (outputFile.isEmpty()) {
@@ -19,7 +33,17 @@ Status MapWidget::printMap(const QString &docName, const QString &outputFile, bo
     }
     printer.setDocName(docName);
     printer.setCreator(QStringLiteral("mapkit"));
+    if (pageSize.isValid()) {
+        printer.setPageSize(pageSize);
+    } else if (outputFile.isEmpty()) {
+        // A new QPrinter starts on A4 whatever paper the printer is set up for: take the printer's.
+        const QPageSize own = QPrinterInfo::defaultPrinter().defaultPageSize();
+        if (own.isValid())
+            printer.setPageSize(own);
+    }
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
+                           QPageLayout::Millimeter);
 
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -27,11 +51,19 @@ Status MapWidget::printMap(const QString &docName, const QString &outputFile, bo
                                                   : tr("Cannot write %1.").arg(outputFile),
                              PrintCannotStart);
     }
-    const QRectF page(0, 0, printer.width(), printer.height());
-    mView.setSize(size());
-    mView.render(&painter, page, mView.extent());
-    painter.end();
+    const PageFigures f = drawPrintPage(painter, view, QRectF(0, 0, printer.width(), printer.height()),
+                                        printer.resolution(), docName, text);
+    if (figures)
+        *figures = f;
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return Status::error(tr("The printer did not take the job."), PrintFailed);
     return Status::ok();
+}
+
+Status MapWidget::printMap(const QString &docName, const QString &outputFile, bool landscape)
+{
+    mView.setSize(size());
+    return printPage(mView, docName, outputFile, landscape, mPageText, &mLastPage);
 }
 
 } // namespace mapkit

@@ -13,6 +13,14 @@
 
 namespace mapkit {
 
+namespace {
+// Below this size on paper, in millimetres, a polygon or a line is printed as a dot: its 0.1 mm
+// outline leaves next to nothing of its fill.
+constexpr double kTinyOnPaperMm = 0.35;
+// Polygon outlines on paper, in millimetres (a screen pixel would make 0.26 mm).
+constexpr double kOutlineOnPaperMm = 0.1;
+} // namespace
+
 MapView::MapView() : mThreads(int(std::max(1u, std::thread::hardware_concurrency()))), mCache(std::make_unique<PictureCache>())
 {
 }
@@ -46,6 +54,16 @@ void MapView::setSize(const QSize &size)
     mSize = s;
     if (!mRequested.isNull())
         mExtent = fitted(mRequested, mSize);
+}
+
+QSize MapView::deviceSize() const
+{
+    return {std::max(1, int(std::lround(mSize.width() * mRatio))), std::max(1, int(std::lround(mSize.height() * mRatio)))};
+}
+
+int MapView::dotsPerMeter() const
+{
+    return int(std::lround(mDpi * mRatio / 0.0254));
 }
 
 void MapView::setDevicePixelRatio(double ratio)
@@ -113,18 +131,16 @@ const QImage &MapView::draw()
         pass.keys.push_back(layerKeyOf(*mLayers.item(i)));
 
     // Drawn in device pixels; the ratio is set on the finished picture only (a painter on an
-    // image with a ratio would scale everything drawn on it).
-    const QSize device(std::max(1, int(std::lround(mSize.width() * mRatio))), std::max(1, int(std::lround(mSize.height() * mRatio))));
-    QImage canvas(device, QImage::Format_ARGB32_Premultiplied);
-    const int dpm = int(std::lround(mDpi * mRatio / 0.0254));
-    canvas.setDotsPerMeterX(dpm);
-    canvas.setDotsPerMeterY(dpm);
-    canvas.fill(mBackColor);
+    // image with a ratio would scale everything drawn on it). The bottom run of layers makes
+    // the picture; only without one is it made here.
+    const QSize device = deviceSize();
+    QImage canvas;
     pass.canvas = &canvas;
     mCache->checkView(device, mExtent, mBackColor);
     mCache->beginDraw();
     if (upp > 0)
         drawLayers(pass);
+    pass.makeCanvas();
     mCache->endDraw();
     mPicture = canvas;
     mPicture.setDevicePixelRatio(mRatio);
@@ -158,6 +174,7 @@ void MapView::drawShape(const Recordset &records, const Symbol &symbol)
             paintRecords(*mPass->painter, *records.store(), records.records(), symbol, mPass->t);
             mPass->painter->restore();
         } else {
+            mPass->makeCanvas();
             QPainter p(mPass->canvas);
             p.setRenderHint(QPainter::Antialiasing);
             paintRecords(p, *records.store(), records.records(), symbol, mPass->t);
@@ -189,15 +206,18 @@ void MapView::drawOverlay(const OverlayPaint &paint)
             paint(*mPass->painter, mPass->target, mPass->t.unit);
             mPass->painter->restore();
         } else {
+            // The picture being made is in device pixels: a screen pixel is mRatio of them.
+            mPass->makeCanvas();
             QPainter p(mPass->canvas);
-            paint(p, QRectF(QPointF(0, 0), QSizeF(mPass->canvas->size())), 1.0);
+            paint(p, QRectF(QPointF(0, 0), QSizeF(mPass->canvas->size())), mRatio);
         }
         return;
     }
     if (mPicture.isNull())
         return;
+    // The finished picture carries its ratio: its painter works in screen pixels.
     QPainter p(&mPicture);
-    paint(p, QRectF(QPointF(0, 0), QSizeF(mPicture.size())), 1.0);
+    paint(p, QRectF(QPointF(0, 0), mPicture.deviceIndependentSize()), 1.0);
 }
 
 void MapView::render(QPainter *painter, const QRectF &target, const Rectangle &extent)
@@ -215,6 +235,12 @@ void MapView::render(QPainter *painter, const QRectF &target, const Rectangle &e
     pass.t.ox = target.left();
     pass.t.oy = target.top();
     pass.t.unit = painter->device() ? std::max(1.0, painter->device()->logicalDpiX() / 96.0) : 1.0;
+    // Paper shows shapes far smaller than a screen pixel: only a feature under about a third of a
+    // millimetre becomes a dot there, and outlines are drawn as thin as a plan draws them.
+    if (painter->device() && pass.t.unit > 1.0) {
+        pass.t.tiny = std::max(1.0, painter->device()->logicalDpiX() * kTinyOnPaperMm / 25.4);
+        pass.t.outline = std::max(1.0, painter->device()->logicalDpiX() * kOutlineOnPaperMm / 25.4);
+    }
     for (int i = 0; i < mLayers.count(); ++i)
         pass.keys.push_back(layerKeyOf(*mLayers.item(i)));
     painter->save();

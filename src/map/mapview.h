@@ -106,6 +106,9 @@ private:
     friend struct DrawPass;
 
     Rectangle fitted(const Rectangle &rect, const QSize &size) const;
+    // The picture's size in device pixels and its resolution.
+    QSize deviceSize() const;
+    int dotsPerMeter() const;
     // Runs pass over every layer with the after-layer hook between them.
     void drawLayers(DrawPass &pass);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/mapview.h"
+#include "map/printpage.h"
 #include "map/status.h"
 
 #include <QWidget>
@@ -70,11 +71,17 @@ public:
     // Draws the records once onto the picture being drawn (from afterLayerDraw) or the current one.
     void drawShape(const Recordset &records, const Symbol &symbol);
 
-    // Prints the current view, scaled to fit the page, under docName. An empty outputFile sends
-    // it to the default printer (an error when there is none); otherwise a PDF is written there.
-    // Error codes: PrintNoPrinter, PrintCannotStart.
-    enum PrintError { PrintNoPrinter = 1, PrintCannotStart = 2 };
+    // Prints the current view as a page (see drawPrintPage()) under docName. An empty outputFile
+    // sends it to the default printer (an error when there is none); otherwise a PDF is written
+    // there. Error codes: PrintNoPrinter, PrintCannotStart, PrintFailed (the job did not go out).
+    static constexpr PrintError PrintNoPrinter = mapkit::PrintNoPrinter;
+    static constexpr PrintError PrintCannotStart = mapkit::PrintCannotStart;
+    static constexpr PrintError PrintFailed = mapkit::PrintFailed;
     Status printMap(const QString &docName, const QString &outputFile, bool landscape);
+    // The texts of the printed page besides the document name; the figures of the last page.
+    void setPageText(const PageText &text) { mPageText = text; }
+    const PageText &pageText() const { return mPageText; }
+    const PageFigures &lastPage() const { return mLastPage; }
 
     // The picture as last drawn.
     QImage picture() const { return mView.picture(); }
@@ -116,6 +123,8 @@ private:
     Qt::MouseButton mDragButton = Qt::NoButton;
     std::function<void(const Rectangle &)> mRectDone;
     std::function<void()> mPanDone;
+    PageText mPageText;
+    PageFigures mLastPage;
 };
 
 } // namespace mapkit

@@ -2,7 +2,87 @@
 
 #include "map/maplayer.h"
 
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
 namespace mapkit {
+
+namespace {
+
+// The memory of pictures given up, kept for the next ones of the same size (a few at most).
+struct PicturePool
+{
+    std::mutex mutex;
+    size_t bytes = 0;
+    std::vector<void *> spare;
+
+    static constexpr size_t Kept = 3;
+
+    void *take(size_t wanted)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (wanted == bytes && !spare.empty()) {
+                void *p = spare.back();
+                spare.pop_back();
+                return p;
+            }
+            if (wanted != bytes) {
+                for (void *p : spare)
+                    std::free(p);
+                spare.clear();
+                bytes = wanted;
+            }
+        }
+        return std::aligned_alloc(64, (wanted + 63) / 64 * 64);
+    }
+
+    void give(void *p, size_t size)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (size == bytes && spare.size() < Kept) {
+                spare.push_back(p);
+                return;
+            }
+        }
+        std::free(p);
+    }
+};
+
+PicturePool &pool()
+{
+    static PicturePool *p = new PicturePool;    // outlives every picture, even at exit
+    return *p;
+}
+
+struct Block
+{
+    void *data;
+    size_t size;
+};
+
+void release(void *info)
+{
+    auto *b = static_cast<Block *>(info);
+    pool().give(b->data, b->size);
+    delete b;
+}
+
+} // namespace
+
+QImage newPicture(const QSize &size)
+{
+    const int w = std::max(1, size.width()), h = std::max(1, size.height());
+    const size_t bpl = size_t(w) * 4;
+    const size_t bytes = bpl * size_t(h);
+    void *data = pool().take(bytes);
+    if (!data)
+        return QImage(QSize(w, h), QImage::Format_ARGB32_Premultiplied);
+    auto *block = new Block{data, bytes};
+    return QImage(static_cast<uchar *>(data), w, h, qsizetype(bpl), QImage::Format_ARGB32_Premultiplied, release, block);
+}
 
 LayerKey layerKeyOf(const MapLayer &layer)
 {

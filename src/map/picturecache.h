@@ -28,6 +28,11 @@ struct LayerKey
 
 LayerKey layerKeyOf(const MapLayer &layer);
 
+// A new picture of size (32-bit premultiplied, contents undefined) whose memory is handed on
+// from pictures no longer used: a big picture's memory taken anew from the system on every
+// draw costs more than drawing it (at 3840 x 2160, each of its pages zeroed and mapped).
+QImage newPicture(const QSize &size);
+
 // The picture of a run of layers [first, last]: opaque (with the background) when first is 0,
 // transparent otherwise; a null image when none of them is visible.
 struct Segment

@@ -6,6 +6,7 @@
 #include "navigation/currentblock.h"
 #include "navigation/maptools.h"
 #include "navigation/regionzoom.h"
+#include "printing/mapprintout.h"
 #include "report/reportwindows.h"
 #include "shell/mainmenu.h"
 #include "shell/maintoolbar.h"
@@ -114,6 +115,15 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     connect(mMapWidget, &mapkit::MapWidget::mouseMove, this,
             [this](int, int, float x, float y) { mRegionTip.mouseMove(x, y); });
     connect(mTipTimer, &QTimer::timeout, this, [this] { mRegionTip.timer(); });
+
+    MapPrintContext printing;
+    printing.map = mMapWidget;
+    printing.messages = &mMessages;
+    printing.menuAction = [this](const QString &name) { return menuAction(name); };
+    printing.updateDate = [this] { return mToolBar->dateBox()->text(); };
+    auto *printout = new MapPrintout(std::move(printing), this);
+    connect(mMenuActions.value(QStringLiteral("PrintMap")), &QAction::triggered, printout,
+            &MapPrintout::printMap);
 
     client->installEventFilter(this);
     resize(twipsToPixels(kClientWidthTwips),

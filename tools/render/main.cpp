@@ -1,5 +1,6 @@
 // urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] [--label FIELD]
 //              [--fill R,G,B] [--json] [--zone FIELD] [--switch ENTRY[,ENTRY...]]
+//              [--print-colours bw|colour] [--page [--paper A4|A3]]
 //              --out FILE.png|FILE.pdf INPUT...
 //
 // Draws the given shapefiles, in the order given (the first at the bottom), with the map
@@ -14,6 +15,7 @@
 // exit status is 1.
 #include "map/mapview.h"
 #include "map/pngwriter.h"
+#include "printoptions.h"
 #include "mapdata/layerstack.h"
 #include "thematic/menumarks.h"
 #include "thematic/referencelayers.h"
@@ -198,6 +200,8 @@ int main(int argc, char **argv)
     const QCommandLineOption switchOpt("switch", "Data folder: flip these entries of the menu mapleg first.", "ENTRY,...");
     parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt, fillOpt, jsonOpt, zoneOpt,
                        switchOpt});
+    const PrintOptions printOpts;
+    printOpts.addTo(parser);
     parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given; or one data folder, stacked as the viewer does.", "INPUT...");
     parser.process(app);
 
@@ -212,6 +216,8 @@ int main(int argc, char **argv)
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (out.isEmpty() || (suffix != QLatin1String("png") && suffix != QLatin1String("pdf")))
         return fail(QStringLiteral("--out FILE.png or FILE.pdf is needed"));
+    if (const QString e = printOpts.check(parser, suffix); !e.isEmpty())
+        return fail(e);
     const QStringList inputs = parser.positionalArguments();
     if (inputs.isEmpty())
         return fail(QStringLiteral("no input shapefile given"));
@@ -279,6 +285,8 @@ int main(int argc, char **argv)
         if (menuStatus == 2)
             return 2;
     }
+    // Black and white drops a zone map, as the printout does.
+    printOpts.applyColours(parser, view.layers());
 
     Rectangle extent = view.fullExtent();
     if (parser.isSet(extentOpt) && !parseExtent(parser.value(extentOpt), &extent))
@@ -301,6 +309,10 @@ int main(int argc, char **argv)
         const Status written = writePng(view.picture(), out, view.threadCount());
         if (!written)
             return fail(written.errorString());
+    } else if (parser.isSet(printOpts.page)) {
+        const QString folder = stackFolder ? QFileInfo(inputs.first()).absoluteFilePath() : QString();
+        if (const QString e = printOpts.writePage(parser, view, out, folder, repeat, times); !e.isEmpty())
+            return fail(e);
     } else {
         for (int i = 0; i < repeat; ++i) {
             QPdfWriter pdf(out);
