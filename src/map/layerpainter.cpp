@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mapkit {
@@ -123,7 +124,8 @@ void paintLayer(QPainter &painter, const LayerPlan &plan, const ViewTransform &t
     if (ids.empty())
         return;
     // File order, so that later features lie over earlier ones as the file has them.
-    std::sort(ids.begin(), ids.end());
+    if (!std::is_sorted(ids.begin(), ids.end()))     // a scan of the boxes gives them in order
+        std::sort(ids.begin(), ids.end());
 
     if (plan.labels) {
         paintLabels(painter, plan, *static_cast<const LabelRenderer *>(plan.layer->renderer()), ids, t);

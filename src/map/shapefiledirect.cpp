@@ -215,6 +215,38 @@ bool countRange(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Slot &slot
     return true;
 }
 
+// A plain decimal ("-12", "3.25") of up to 15 digits, exactly as strtod reads it: the digits
+// as a whole number and one division by a power of ten, both exact in a double, so the one
+// rounding is the division's (the correctly rounded value). False for any other form.
+bool plainDecimal(const char *s, int n, double *out)
+{
+    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int i = 0;
+    bool negative = false;
+    if (i < n && (s[i] == '-' || s[i] == '+'))
+        negative = s[i++] == '-';
+    uint64_t m = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            m = m * 10 + uint64_t(c - '0');
+            ++digits;
+            decimals += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return false;
+    const double v = double(m) / powers[decimals];
+    *out = negative ? -v : v;
+    return true;
+}
+
 class RangeReader
 {
 public:
@@ -395,10 +427,13 @@ private:
         bool null = false;
         switch (f.type) {
         case Column::Type::Integer:
-            v = double(std::strtoll(buf, nullptr, 10));
+            if (!plainDecimal(s, n, &v) || v != std::trunc(v))
+                v = double(std::strtoll(buf, nullptr, 10));
+            v += 0.0;     // no negative zero: a whole number has none
             break;
         case Column::Type::Real:
-            v = std::strtod(buf, nullptr);    // the C locale: the program never sets LC_NUMERIC
+            if (!plainDecimal(s, n, &v))
+                v = std::strtod(buf, nullptr);    // the C locale: the program never sets LC_NUMERIC
             break;
         case Column::Type::Date: {
             if (n != 8)

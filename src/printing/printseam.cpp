@@ -32,8 +32,14 @@ std::unique_ptr<QPrinter> DefaultPrinterSeam::startJob(const QString &docName,
         return nullptr;
     }
     auto printer = newPrinter(docName, orientation);
-    if (!info.isNull())
+    if (!info.isNull()) {
         printer->setPrinterName(info.printerName());
+        // A new printer object starts on A4 whatever paper the queue is set up for: take the queue's.
+        const QPageSize own = info.defaultPageSize();
+        if (own.isValid())
+            printer->setPageSize(own);
+        printer->setPageOrientation(orientation);
+    }
     if (!printer->isValid()) {
         if (error)
             *error = printerFailedMessage();

@@ -36,7 +36,7 @@ bool printTermsPage(QWidget &page, QPrinter &printer)
     // A recording plays back at its true size on any device.
     painter.translate(left, 0);
     painter.drawPicture(0, 0, recording);
-    return painter.end();
+    return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
 bool printTermsPage(QWidget &page, PrintSeam &seam, QString *error)

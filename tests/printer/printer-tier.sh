@@ -136,6 +136,10 @@ run_paper() {
       *)
         [ "$pages" -ge 1 ] || fail "$file: no page"
         [ "$w" -lt "$h" ] || fail "$file: page $w x $h, portrait expected"
+        # The terms page takes the queue's paper; the land-use document keeps its own.
+        if [ "$kind" = terms ]; then
+          [ "$h x $w" = "$size" ] || fail "$file: page $w x $h, $paper portrait expected"
+        fi
         grep -qF -- "$text" <<<"$words" || fail "$file: no \"$text\" in its text" ;;
     esac
     [ "$orientation" = landscape ] && [ "$w" -le "$h" ] && fail "$file: not landscape"
@@ -145,5 +149,5 @@ run_paper() {
 }
 
 run_paper all A4 "842 x 595"
-run_paper map A3 "1191 x 842"
+run_paper all A3 "1191 x 842"
 echo "printer tier: passed; the pages are in $work"
