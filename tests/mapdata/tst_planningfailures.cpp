@@ -1,6 +1,7 @@
 // The statements queryFirstRow runs, the identifiers it refuses, and what it does with missing,
 // empty or damaged files: a typed failure, never a crash, a hang or output on stdout.
 #include "mapdata/planningdb.h"
+#include "mapdata/planningreader.h"
 
 #include "jetwriter.h"
 
@@ -208,6 +209,8 @@ void TestPlanningFailures::nothingKeptOpen()
     auto openFiles = [] {
         return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
     };
+    // The channel to the reader process is the one descriptor that stays, by design: opened first.
+    startPlanningReader();
     const qsizetype before = openFiles();
     for (int i = 0; i < 100; ++i) {
         QVERIFY(queryFirstRow(dir.path(), blockTermsStatement(QStringLiteral("812"))).isValid());
