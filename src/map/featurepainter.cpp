@@ -57,6 +57,12 @@ Look::Look(const Symbol &s, double unit)
     markerSize = std::max(1, s.size) * unit;
 }
 
+FeaturePainter::FeaturePainter(QPainter &p, const FeatureStore &s, const ViewTransform &t)
+    : mP(p), mS(s), mT(t),
+      mRaster(p.device() && p.device()->devType() == QInternal::Image && p.testRenderHint(QPainter::Antialiasing))
+{
+}
+
 void FeaturePainter::polygon(uint32_t r, const Look &look)
 {
     const FeatureStore::Box &b = mS.boxes[r];
@@ -81,18 +87,30 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
         return;
     }
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
+    const QPen *pen = &look.outline;
     if (mT.outline > 0 && look.hasOutline) {
         if (mThinFor != &look) {
             mThinPen = look.outline;
             mThinPen.setWidthF(mT.outline);
             mThinFor = &look;
         }
-        use(mThinPen, look.fill);
-    } else {
-        use(look.outline, look.fill);
+        pen = &mThinPen;
     }
+    // In a picture, a polygon with an outline is filled without antialiasing: the edge of the
+    // fill lies under the outline, which is antialiased, and the plain fill costs a third less.
+    const bool split = look.hasOutline && mRaster && look.fill.style() != Qt::NoBrush;
+    static const QBrush none(Qt::NoBrush);
     if (p1 - p0 == 1) {
         ring(p0);
+        if (split) {
+            mP.setRenderHint(QPainter::Antialiasing, false);
+            use(Qt::NoPen, look.fill);
+            mP.drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);
+            mP.setRenderHint(QPainter::Antialiasing, true);
+            use(*pen, none);
+        } else {
+            use(*pen, look.fill);
+        }
         mP.drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);
         return;
     }
@@ -102,6 +120,15 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
         ring(part);
         path.addPolygon(QPolygonF(QList<QPointF>(tPoints.begin(), tPoints.end())));
         path.closeSubpath();
+    }
+    if (split) {
+        mP.setRenderHint(QPainter::Antialiasing, false);
+        use(Qt::NoPen, look.fill);
+        mP.drawPath(path);
+        mP.setRenderHint(QPainter::Antialiasing, true);
+        use(*pen, none);
+    } else {
+        use(*pen, look.fill);
     }
     mP.drawPath(path);
 }

@@ -36,7 +36,7 @@ struct Look
 class FeaturePainter
 {
 public:
-    FeaturePainter(QPainter &p, const FeatureStore &s, const ViewTransform &t) : mP(p), mS(s), mT(t) {}
+    FeaturePainter(QPainter &p, const FeatureStore &s, const ViewTransform &t);
     ~FeaturePainter();
 
     // Tiny polygons in their fill colour rather than their outline's (for highlights).
@@ -71,6 +71,7 @@ private:
     QPen mPen;                       // what the painter has, as last set through use()
     QBrush mBrush;
     bool mSet = false;
+    bool mRaster = false;            // an antialiased painter on an image (not paper or PDF)
     QPen mThinPen;                   // the outline of mThinFor at the transform's outline width
     const Look *mThinFor = nullptr;
     std::unordered_set<quint64> mDotCells;
