@@ -26,6 +26,8 @@ function(urbix_add_qtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  # Helpers that tests of every area share (tests/support).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE
     URBIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     URBIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

@@ -1,36 +1,24 @@
 // urbix-db FOLDER STATEMENT: the first row as the program reads it, one field a line, in the user's
 // locale; a failure on stderr with status 1 and nothing on stdout.
 #include "jetwriter.h"
+#include "programrun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::ProgramRun;
 
 Run urbixDb(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"))
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("MDBPATH"), QStringLiteral(":"));   // must not matter: the program clears it
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(URBIX_BIN_DIR "/urbix-db"), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return testsupport::runProgram(testsupport::builtProgram(QStringLiteral("urbix-db")), arguments,
+                                   env, 30000);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // urbix-render given a data folder draws it as the viewer stacks it: the layers' own colours, the
 // hidden layers left out.
 #include "layerfixture.h"
+#include "programrun.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,18 +19,7 @@ private slots:
 
 namespace {
 
-int render(const QStringList &args, QString *err = nullptr)
-{
-    QProcess p;
-    p.start(QStringLiteral(URBIX_BIN_DIR "/urbix-render"), args);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        return -1;
-    }
-    if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitCode();
-}
+using testsupport::render;
 
 } // namespace
 

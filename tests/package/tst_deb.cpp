@@ -4,6 +4,8 @@
 #include "mapdata/layerstack.h"
 #include "ui/messages.h"
 
+#include "programrun.h"
+
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -17,28 +19,11 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::ProgramRun;
 
 Run run(const QString &program, const QStringList &args, int timeoutMs = 60000)
 {
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::runProgram(program, args, {}, timeoutMs);
 }
 
 } // namespace

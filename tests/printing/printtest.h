@@ -4,9 +4,10 @@
 
 #include <QDate>
 #include <QDir>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "programrun.h"
 
 #ifdef URBIX_PRINTTEST_JET
 #include "jetwriter.h"
@@ -17,28 +18,10 @@ namespace printtest {
 // The standard output of program, or empty when it does not end within 20 s.
 inline QString run(const QString &program, const QStringList &args)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testsupport::runProgram(program, args, {}, 20000).out;
 }
 
-// urbix-render with args: its exit status (-1 when it hangs) and its standard error.
-inline int render(const QStringList &args, QString *err = nullptr)
-{
-    QProcess p;
-    p.start(QStringLiteral(URBIX_BIN_DIR "/urbix-render"), args);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        return -1;
-    }
-    if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitCode();
-}
+using testsupport::render;
 
 #ifdef URBIX_PRINTTEST_JET
 // folder/urbixdb.mdb with table datadate holding date.

@@ -2,10 +2,10 @@
 
 #include "demo/ottotalschema.h"
 #include "jetwriter.h"
+#include "programrun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace reportfixture {
@@ -62,21 +62,12 @@ bool writeDocument(const QString &folder, const QString &name, const QString &te
 
 QString pdfText(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                          QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testsupport::pdfText(pdf);
 }
 
 int pdfPages(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(30000))
-        return -1;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString out = testsupport::runProgram(QStringLiteral("pdfinfo"), {pdf}).out;
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
     return m.hasMatch() ? m.captured(1).toInt() : -1;

@@ -1,34 +1,22 @@
 // urbix-report FOLDER OTCN_ID [--pdf FILE]: the report of one block without a window on screen.
+#include "programrun.h"
 #include "reportfixture.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::ProgramRun;
 
 Run urbixReport(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"))
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));   // it must do without a display of its own
     env.remove(QStringLiteral("DISPLAY"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(URBIX_BIN_DIR "/urbix-report"), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return testsupport::runProgram(testsupport::builtProgram(QStringLiteral("urbix-report")),
+                                   arguments, env);
 }
 
 } // namespace

@@ -1,30 +1,18 @@
 // The urbix-rtf2txt command: UTF-8 text on stdout, errors on stderr, exit status.
+#include "programrun.h"
 #include "rtftest.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::ProgramRun;
 
 Run run(const QStringList &args)
 {
-    QProcess process;
-    process.start(QStringLiteral(URBIX_BIN_DIR "/urbix-rtf2txt"), args);
-    Run r;
-    if (!process.waitForFinished(30000))
-        return r;
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
+    return testsupport::runProgram(testsupport::builtProgram(QStringLiteral("urbix-rtf2txt")), args,
+                                   {}, 30000);
 }
 
 } // namespace
@@ -43,7 +31,7 @@ private slots:
 void TestTool::printsText()
 {
     const Run r = run({rtftest::dataPath(u"word-greek-1253.rtf"_qs)});
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(u"ΠΡΟΕΔΡΙΚΟ ΔΙΑΤΑΓΜΑ\n"_qs));
     QVERIFY(r.out.contains(u"Α\t0,8\t60%\t11,00 μ.\n"_qs));
     QVERIFY(r.err.isEmpty());
@@ -66,7 +54,7 @@ void TestTool::failures()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     const Run r = run(args);
-    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.status, exitCode);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
@@ -81,7 +69,7 @@ void TestTool::truncatedWarns()
     file.write(rtftest::readData(u"word-greek-1253.rtf"_qs).left(6000));
     file.close();
     const Run r = run({path});
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(u"ΠΡΟΕΔΡΙΚΟ"_qs));
     QVERIFY(r.err.contains(u"truncated"_qs));
 }

@@ -3,8 +3,8 @@
 #include "harness.h"
 
 #include "map/maplayer.h"
+#include "programrun.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -165,12 +165,7 @@ void TestLegend::printed()
     QTemporaryDir dir;
     QVERIFY(zonefixture::writeZonePlan(dir.path()));
     Harness h(dir.path(), true);
-    const auto textOf = [&](const QString &file) {
-        QProcess p;
-        p.start("pdftotext", {file, "-"});
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
+    const auto textOf = testsupport::pdfText;
     h.zones->chooseZone("pyknoview");
     const QString zoned = dir.filePath("zoned.pdf");
     QVERIFY(h.map.printMap("Απόσπασμα", zoned, true).isOk());

@@ -3,9 +3,9 @@
 
 #include "map/renderers.h"
 #include "map/units.h"
+#include "programrun.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,18 +29,7 @@ private:
 
 namespace {
 
-int render(const QStringList &args, QString *err = nullptr)
-{
-    QProcess p;
-    p.start(QStringLiteral(URBIX_BIN_DIR "/urbix-render"), args);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        return -1;
-    }
-    if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitCode();
-}
+using testsupport::render;
 
 QColor classColor(int index)
 {
@@ -96,10 +85,7 @@ void TestRenderTool::zoneLegendPrinted()
         QSKIP("poppler-utils (pdftotext) is needed");
     const QString out = mDir.filePath("zone.pdf");
     QCOMPARE(render({"--zone", "lu_map", "--out", out, mDir.path()}), 0);
-    QProcess p;
-    p.start("pdftotext", {out, "-"});
-    QVERIFY(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = testsupport::pdfText(out);
     QVERIFY2(text.contains("Χρήσεις Γης") && text.contains("ΓΚ"), qPrintable(text));
 }
 
