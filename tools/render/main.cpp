@@ -22,6 +22,7 @@
 #include "thematic/zonelegend.h"
 #include "thematic/zonemaps.h"
 #include "ui/fontnames.h"
+#include "ui/locale.h"
 #include "ui/messages.h"
 
 #include <QCommandLineParser>
@@ -182,8 +183,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("urbix-render"));
-    // Labels in the fonts the viewer draws them with.
+    // Labels in the fonts the viewer draws them with, numbers and dates in its locale.
     urbix::installFontSubstitutions();
+    urbix::installProgramLocale();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws shapefiles with the map component to a PNG or PDF."));
