@@ -86,6 +86,18 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
         }
         return;
     }
+    if (mT.ratio > 1 && mT.tiny <= 0 && look.hasOutline && !mTinyFill && look.fill.style() != Qt::NoBrush
+        && w < 2.0 * mT.unit * mT.ratio && h < 2.0 * mT.unit * mT.ratio) {
+        // Under two pixels of a high-density screen (but over two of its device pixels): its box
+        // filled and framed by the outline, as the screen shows such a block at ratio 1, at the
+        // cost of two rectangles rather than a polygon.
+        const QPointF tl = mT.toPixel(b.minX, b.maxY);
+        const double half = look.outline.widthF() / 2.0;
+        mP.fillRect(QRectF(tl.x() - half, tl.y() - half, w + 2 * half, h + 2 * half), look.outlineColor);
+        if (w > 2 * half && h > 2 * half)
+            mP.fillRect(QRectF(tl.x() + half, tl.y() + half, w - 2 * half, h - 2 * half), look.fill);
+        return;
+    }
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
     const QPen *pen = &look.outline;
     if (mT.outline > 0 && look.hasOutline) {
