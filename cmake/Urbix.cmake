@@ -32,9 +32,7 @@ function(urbix_add_qtest name)
     URBIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     URBIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   # A test that reads the planning database needs the reader process beside it.
-  if(TARGET urbix-dbworker)
-    add_dependencies(${name} urbix-dbworker)
-  endif()
+  urbix_needs_programs(${name} urbix-dbworker)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
@@ -84,4 +82,18 @@ function(urbix_install_program target)
       file(CREATE_LINK \"../../${URBIX_INSTALL_DIR}/${target}\" \"\${dir}/${target}\" SYMBOLIC)
       message(STATUS \"Link: \${dir}/${target}\")")
   endif()
+endfunction()
+
+# urbix_needs_programs(TARGET PROGRAM...)
+# TARGET (a test or a benchmark) starts these programs of the build, so they are built before it.
+# A target or a program that this build leaves out is passed over.
+function(urbix_needs_programs target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  foreach(program IN LISTS ARGN)
+    if(TARGET ${program})
+      add_dependencies(${target} ${program})
+    endif()
+  endforeach()
 endfunction()

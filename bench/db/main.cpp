@@ -14,6 +14,7 @@
 #include "mapdata/planningdb.h"
 #include "mapdata/planningfile.h"
 #include "mapdata/planningreader.h"
+#include "timing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,11 +51,7 @@ std::vector<jet::Value> blockRow(int i)
             S("lu" + std::to_string(i + 1))};
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using benchtiming::median;
 
 using Read = urbix::PlanningRowResult (*)(const QString &, const QString &);
 

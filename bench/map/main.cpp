@@ -5,6 +5,7 @@
 
 #include "map/mapview.h"
 #include "map/strings.h"
+#include "timing.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -24,27 +25,9 @@ using namespace mapkit;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
-
-double medianMs(int runs, const std::function<void()> &f)
-{
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i)
-        v.push_back(timeMs(f));
-    return median(v);
-}
+using benchtiming::median;
+using benchtiming::timeMs;
+using benchtiming::medianMs;
 
 double rssMb()
 {

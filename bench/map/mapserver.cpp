@@ -1,4 +1,5 @@
 #include "mapserver.h"
+#include "timing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,16 +15,11 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchtiming::median;
 } // namespace
 
 bool haveMapServer()
@@ -121,7 +117,8 @@ MapServerTiming timeMapServer(const QString &mapfile, const QString &layer, doub
 {
     MapServerTiming t;
     const QString conf = QFileInfo(mapfile).dir().filePath("mapserver.conf");
-    const QStringList args = {"-conf", conf, "-m", mapfile, "-o", outPng, "-l", layer, "-s", QString::number(w), QString::number(h),
+    // map2img takes a relative output file from the mapfile's folder, not from ours.
+    const QStringList args = {"-conf", conf, "-m", mapfile, "-o", QFileInfo(outPng).absoluteFilePath(), "-l", layer, "-s", QString::number(w), QString::number(h),
                               "-e", QString::number(minx, 'f', 3), QString::number(miny, 'f', 3),
                               QString::number(maxx, 'f', 3), QString::number(maxy, 'f', 3),
                               "-map_debug", "2"};
@@ -148,6 +145,9 @@ MapServerTiming timeMapServer(const QString &mapfile, const QString &layer, doub
     t.ok = !draws.empty();
     if (!t.ok)
         t.error = QStringLiteral("no timing in map2img's output");
+    // map2img ends with status 0 even when it could not write its picture; the pixel check needs it.
+    if (t.ok && !QFileInfo::exists(outPng))
+        std::fprintf(stderr, "map2img wrote no %s: the pixel check against it fails\n", qPrintable(outPng));
     t.drawMs = median(draws);
     t.processMs = median(procs);
     return t;

@@ -18,6 +18,7 @@
 #include "navigation/regionzoom.h"
 #include "navigation/selectedblocks.h"
 #include "ui/messages.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,23 +37,8 @@ using namespace urbix;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double timeMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
+using benchtiming::median;
+using benchtiming::medianMs;
 
 bool makePlan(const QString &folder, int blocks)
 {
@@ -128,12 +114,12 @@ int main(int argc, char **argv)
         zoomToRegion(map, folder, region, regionName, messages);
         const QString expression = blockSearchExpression(QStringLiteral("12"), region);
         int found = 0;
-        const double search = timeMs(runs, [&] { found = ot->searchExpression(expression).count(); });
+        const double search = medianMs(runs, [&] { found = ot->searchExpression(expression).count(); });
         BlockSearch button(map, selection, messages);
-        const double whole = timeMs(runs, [&] { button.search(QStringLiteral("12"), region); });
+        const double whole = medianMs(runs, [&] { button.search(QStringLiteral("12"), region); });
         // Two regions in turn, so that every zoom draws a new view.
         int turn = 0;
-        const double zoom = timeMs(runs, [&] {
+        const double zoom = medianMs(runs, [&] {
             const PlanningRegion &r = planningRegions()[size_t(++turn % 2)];
             zoomToRegion(map, folder, r.codeText(), r.displayName(), messages);
         });

@@ -10,6 +10,7 @@
 #include "report/termsdialog.h"
 #include "ui/locale.h"
 #include "ui/messages.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -22,18 +23,13 @@
 
 namespace {
 
+// The median time of runs of work, in milliseconds; *ok turns false when a run fails.
 double medianMs(int runs, const std::function<bool()> &work, bool *ok)
 {
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
+    return benchtiming::medianMs(runs, [&] {
         if (!work())
             *ok = false;
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    });
 }
 
 } // namespace

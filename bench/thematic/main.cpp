@@ -20,6 +20,7 @@
 #include "thematic/referencelayers.h"
 #include "thematic/zonemaps.h"
 #include "ui/messages.h"
+#include "timing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,19 +39,8 @@ using namespace urbix;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
+using benchtiming::median;
+using benchtiming::timeMs;
 
 // Messages of the layer stack to stderr.
 class StderrMessages : public Messages

@@ -213,17 +213,21 @@ void TestReport::unsafeDocumentNames_data()
 void TestReport::unsafeDocumentNames()
 {
     QFETCH(QString, luFile);
+    // The plan lies one folder down, so that "x.rtf" beside it is what "..\\x" and "../x" name.
+    const QString plan = QDir(mDir->path()).filePath(QStringLiteral("plan"));
+    QVERIFY(QDir(mDir->path()).mkpath(QStringLiteral("plan/a")));
     QVERIFY(reportfixture::writeDatabase(
-        mDir->path(), {{1, {{"otno", "1"}, {"lu_file", luFile.toStdString()}}}}));
-    QDir(mDir->path()).mkdir(QStringLiteral("a"));
-    QVERIFY(reportfixture::writeDocument(mDir->path(), QStringLiteral("a/b.rtf"), kLanduseText));
-    QVERIFY(reportfixture::writeDocument(QDir(mDir->path()).filePath(QStringLiteral("..")),
-                                         QStringLiteral("x.rtf"), kLanduseText) || true);
+        plan, {{1, {{"otno", "1"}, {"lu_file", luFile.toStdString()}}}}));
+    QVERIFY(reportfixture::writeDocument(plan, QStringLiteral("a/b.rtf"), kLanduseText));
+    QVERIFY(reportfixture::writeDocument(mDir->path(), QStringLiteral("x.rtf"), kLanduseText));
     QVERIFY(!isPlainDocumentName(luFile));
-    QVERIFY(mReports->showBlockTerms(QStringLiteral("1")));
-    QVERIFY(mReports->dialog()->landUseButton()->isHidden());
-    QVERIFY(mReports->landUse()->document()->isEmpty());
-    QCOMPARE(caption(mReports->dialog(), "otno"), QStringLiteral("1"));
+
+    ReportWindows reports(plan, mMessages);
+    QVERIFY(reports.showBlockTerms(QStringLiteral("1")));
+    QVERIFY(reports.dialog()->landUseButton()->isHidden());
+    QVERIFY(reports.landUse()->document()->isEmpty());
+    QCOMPARE(caption(reports.dialog(), "otno"), QStringLiteral("1"));
+    QVERIFY(mMessages.shown().isEmpty());
 }
 
 void TestReport::missingDocument()
