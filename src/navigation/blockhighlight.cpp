@@ -13,13 +13,21 @@ mapkit::Symbol BlockHighlight::symbol()
     return s;
 }
 
+mapkit::Symbol BlockHighlight::blackAndWhiteSymbol()
+{
+    mapkit::Symbol s;
+    s.color = 0x00FFFFFF;
+    s.style = mapkit::FillTransparent;
+    return s;
+}
+
 void BlockHighlight::afterLayerDraw(int index)
 {
     const mapkit::MapLayer *layer = mMap.layers().item(index);
     if (!layer || layer->name() != layername::Ot || !mSelection.exists())
         return;
     // Into the picture being drawn; the widget shows it when the draw is done.
-    mMap.view().drawShape(*mSelection.records(), symbol());
+    mMap.view().drawShape(*mSelection.records(), mBlackAndWhite ? blackAndWhiteSymbol() : symbol());
 }
 
 } // namespace urbix

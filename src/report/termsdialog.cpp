@@ -1,8 +1,10 @@
 #include "report/termsdialog.h"
 
+#include "printing/printdialogs.h"
 #include "report/termslayout.h"
 #include "ui/twips.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -80,6 +82,16 @@ TermsDialog::TermsDialog(const QString &dataFolder, Messages &messages, QWidget 
     connect(mOk, &QPushButton::clicked, this, &QWidget::hide);
     connect(mLandUse, &QPushButton::clicked, this, &TermsDialog::landUseRequested);
     connect(mPrint, &QPushButton::clicked, this, &TermsDialog::printRequested);
+
+    // The context menu: the terms page as a PDF and its preview.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    mSavePdf = new QAction(savePdfEntry(), this);
+    mSavePdf->setObjectName(QStringLiteral("savePdf"));
+    mPreview = new QAction(previewEntry(), this);
+    mPreview->setObjectName(QStringLiteral("printPreview"));
+    addActions({mSavePdf, mPreview});
+    connect(mSavePdf, &QAction::triggered, this, &TermsDialog::savePdfRequested);
+    connect(mPreview, &QAction::triggered, this, &TermsDialog::previewRequested);
 }
 
 void TermsDialog::showReport()

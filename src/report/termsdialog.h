@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -35,9 +36,15 @@ public:
     // Shows the dialog centred on the screen, or leaves it where it is when already shown.
     void showReport();
 
+    // The entries of its context menu that save the terms page as a PDF and show its preview.
+    QAction *savePdfAction() const { return mSavePdf; }
+    QAction *previewAction() const { return mPreview; }
+
 signals:
     void landUseRequested();
     void printRequested();
+    void savePdfRequested();
+    void previewRequested();
 
 private:
     QString mDataFolder;
@@ -46,6 +53,8 @@ private:
     QPushButton *mLandUse = nullptr;
     QPushButton *mOk = nullptr;
     QPushButton *mPrint = nullptr;
+    QAction *mSavePdf = nullptr;
+    QAction *mPreview = nullptr;
 };
 
 // Places top-level window w in the centre of the screen it is on (or the primary screen).

@@ -7,6 +7,7 @@
 #include "navigation/maptools.h"
 #include "navigation/regionzoom.h"
 #include "printing/mapprintout.h"
+#include "printing/pagefurniture.h"
 #include "report/reportwindows.h"
 #include "shell/mainmenu.h"
 #include "shell/maintoolbar.h"
@@ -62,7 +63,7 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     if (reports)
         new ReportWindowsOwner(std::move(reports), this);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("ΣΧΕΔΙΟ ΠΟΛΗΣ ΚΑΛΑΜΙΝΘΗΣ"));
+    setWindowTitle(planTitle());
     setAttribute(Qt::WA_DeleteOnClose);
 
     mMenuActions = buildMainMenu(menuBar());
@@ -121,9 +122,22 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     printing.messages = &mMessages;
     printing.menuAction = [this](const QString &name) { return menuAction(name); };
     printing.updateDate = [this] { return mToolBar->dateBox()->text(); };
+    printing.selectedBlocks = [this] { return mSelectedBlocks.records(); };
+    printing.markInBlackAndWhite = [this](bool on) { mMapTools->highlight().setBlackAndWhite(on); };
+    printing.window = this;
     auto *printout = new MapPrintout(std::move(printing), this);
     connect(mMenuActions.value(QStringLiteral("PrintMap")), &QAction::triggered, printout,
             &MapPrintout::printMap);
+    // Beside the menu's printout, keys alone: a preview of the map's page and a PDF of it.
+    auto *preview = new QAction(this);
+    preview->setObjectName(QStringLiteral("previewMap"));
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(preview, &QAction::triggered, printout, &MapPrintout::previewMap);
+    auto *savePdf = new QAction(this);
+    savePdf->setObjectName(QStringLiteral("saveMapPdf"));
+    savePdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(savePdf, &QAction::triggered, printout, &MapPrintout::saveMapPdf);
+    addActions({preview, savePdf});
 
     client->installEventFilter(this);
     resize(twipsToPixels(kClientWidthTwips),
