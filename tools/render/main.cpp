@@ -1,6 +1,6 @@
 // urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] [--label FIELD]
 //              [--fill R,G,B] [--json] [--zone FIELD] [--switch ENTRY[,ENTRY...]]
-//              [--print-colours bw|colour] [--page [--paper A4|A3]]
+//              [--print-colours bw|colour] [--page [--block OTCN_ID] [--paper A4|A3]]
 //              --out FILE.png|FILE.pdf INPUT...
 //
 // Draws the given shapefiles, in the order given (the first at the bottom), with the map
