@@ -182,12 +182,14 @@ void TestExtract::subject()
     QVERIFY(blocksWithId(view.layers(), "813").records().empty());
     QVERIFY(blocksWithId(view.layers(), "not a number").records().empty());
     QCOMPARE(extractSubject(mapkit::Recordset()), QString());
-    // Centred on the block, as large as Find's zoom makes it; a block without an area still gets
-    // a view around it.
+    // Centred on the block, as large as Find's zoom makes it (109 for an area of 1000) but never
+    // tighter than the block and a tenth; a block without an area still gets a view around it.
     const mapkit::Rectangle around = extractExtent(blocksWithId(view.layers(), "812"));
     QCOMPARE(around.center().x, 150.0);
     QCOMPARE(around.center().y, 150.0);
-    QCOMPARE(around.width(), 109.0);
+    QCOMPARE(around.width(), 110.0);
+    const mapkit::Rectangle wide = extractExtent(blocksWithId(view.layers(), "57"));
+    QCOMPARE(wide.width(), 173.0);   // Int(√(12 × 2500))
     const mapkit::Rectangle noArea = extractExtent(blocksWithId(view.layers(), "90"));
     QCOMPARE(noArea.center().x, 750.0);
     QVERIFY(noArea.width() > 100);
