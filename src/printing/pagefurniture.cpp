@@ -61,7 +61,9 @@ QString informativeNotice()
 
 QString issueDateText(const QDate &date)
 {
-    return QStringLiteral("Ημερομηνία έκδοσης: ") + QLocale().toString(date, QLocale::ShortFormat);
+    // As a Greek office writes it, whatever the user's own locale.
+    return QStringLiteral("Ημερομηνία έκδοσης: ")
+        + QLocale(QLocale::Greek, QLocale::Greece).toString(date, QLocale::ShortFormat);
 }
 
 QString pageNumberText(int page, int pages)

@@ -14,7 +14,7 @@ namespace urbix {
 QString planTitle();
 // The line saying what the printed extract is worth.
 QString informativeNotice();
-// "Ημερομηνία έκδοσης: <date>", the date in the program locale's short form.
+// "Ημερομηνία έκδοσης: <date>", the date in the Greek locale's short form (31/12/26).
 QString issueDateText(const QDate &date);
 // "Σελίδα <page> από <pages>".
 QString pageNumberText(int page, int pages);

@@ -119,6 +119,7 @@ private slots:
     void extractTool_data();
     void extractTool();
     void extractOfUnknownBlock();
+    void extractWithoutWindows();
     void printedFromWindow_data();
     void printedFromWindow();
     void previewAndPdf();
@@ -254,6 +255,24 @@ void TestExtract::extractOfUnknownBlock()
     // --block wants the page.
     QCOMPARE(printtest::render({"--block", "812", "--out", out, mPlan}, &err), 2);
     QVERIFY2(err.contains("--page"), qPrintable(err));
+}
+
+void TestExtract::extractWithoutWindows()
+{
+    // As a server calls it: a data folder, a block, a file; no window, no view of its own.
+    const QString out = mDir.filePath("served.pdf");
+    ExtractOptions options;
+    options.paper = QPageSize(QPageSize::A3);
+    options.issued = QDate(2025, 1, 7);
+    QCOMPARE(writeBlockExtract(mPlan, "57", out, options), QString());
+    const QString text = words(out);
+    QVERIFY2(text.contains("Ημερομηνία έκδοσης: 7/1/25") && text.contains("Ο.Τ. 3"), qPrintable(text));
+    QVERIFY(printtest::run("pdfinfo", {out}).contains("1191 x 842"));
+
+    QVERIFY(writeBlockExtract(mPlan, "4242", mDir.filePath("none.pdf")).contains("4242"));
+    QVERIFY(!QFileInfo::exists(mDir.filePath("none.pdf")));
+    QVERIFY(!writeBlockExtract(mDir.filePath("no-such-folder"), "812", mDir.filePath("none.pdf")).isEmpty());
+    QVERIFY(!writeBlockExtract(mPlan, "812", "/nonexistent-folder/for-sure/x.pdf").isEmpty());
 }
 
 void TestExtract::printedFromWindow_data()

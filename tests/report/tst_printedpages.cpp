@@ -151,6 +151,7 @@ private slots:
     void decree();
     void dialogEntries();
     void pdfRefused();
+    void pdfWithoutWindows();
     void documentPdfTool_data();
     void documentPdfTool();
 
@@ -322,6 +323,20 @@ void TestPrintedPages::pdfRefused()
     mReports->dialog()->savePdfAction()->trigger();
     QCOMPARE(mMessages.texts(), QStringList{pdfFailedMessage(mDialogs.answer)});
     QVERIFY(mReports->dialog()->isVisible());   // the program goes on
+}
+
+void TestPrintedPages::pdfWithoutWindows()
+{
+    // As a server calls them: a data folder, a block, a file.
+    const QString terms = mDir->filePath("served-terms.pdf"), decree = mDir->filePath("served-decree.pdf");
+    QCOMPARE(writeTermsPdf(mDir->path(), "812", terms, QDate(2025, 1, 7)), QString());
+    QVERIFY(pageText(terms, 1).contains("Ημερομηνία έκδοσης: 7/1/25"));
+    QVERIFY(pageText(terms, 1).contains("ΟΡΟΙ ΔΟΜΗΣΗΣ ΚΑΙ ΑΡΤΙΟΤΗΤΑΣ"));
+    QCOMPARE(writeLandUsePdf(mDir->path(), "812", decree), QString());
+    QVERIFY(reportfixture::pdfPages(decree) >= 2);
+    QVERIFY(!writeLandUsePdf(mDir->path(), "100", decree + "x").isEmpty());   // no document
+    QVERIFY(!writeTermsPdf(mDir->path(), "4242", terms + "x").isEmpty());     // no such block
+    QVERIFY(!QFileInfo::exists(terms + "x") && !QFileInfo::exists(decree + "x"));
 }
 
 void TestPrintedPages::documentPdfTool_data()
