@@ -27,13 +27,25 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString &file, const QString &docName
     return printer;
 }
 
+// The report's messages without a window: kept, to be told to the caller.
+class KeptMessages : public Messages
+{
+public:
+    QMessageBox::StandardButton show(const MessageRequest &request) override
+    {
+        texts << request.text;
+        return request.defaultButton;
+    }
+    QStringList texts;
+};
+
 // Fills reports with the terms of blockId; the report's own message when it cannot.
-QString filled(const QString &blockId, const ScriptedMessages &messages, ReportWindows &reports)
+QString filled(const QString &blockId, const KeptMessages &messages, ReportWindows &reports)
 {
     if (reports.fillBlockTerms(blockId))
         return {};
-    return messages.texts().isEmpty() ? QStringLiteral("Οι όροι δόμησης του Ο.Τ. %1 δεν βρέθηκαν.").arg(blockId)
-                                      : messages.texts().join(QLatin1Char(' '));
+    return messages.texts.isEmpty() ? QStringLiteral("Οι όροι δόμησης του Ο.Τ. %1 δεν βρέθηκαν.").arg(blockId)
+                                    : messages.texts.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -64,7 +76,7 @@ QString writeLandUsePdf(ReportWindows &reports, const QString &pdfFile, const QD
 QString writeTermsPdf(const QString &dataFolder, const QString &blockId, const QString &pdfFile,
                       const QDate &issued)
 {
-    ScriptedMessages messages;
+    KeptMessages messages;
     ReportWindows reports(dataFolder, messages);
     if (const QString e = filled(blockId, messages, reports); !e.isEmpty())
         return e;
@@ -74,7 +86,7 @@ QString writeTermsPdf(const QString &dataFolder, const QString &blockId, const Q
 QString writeLandUsePdf(const QString &dataFolder, const QString &blockId, const QString &pdfFile,
                         const QDate &issued)
 {
-    ScriptedMessages messages;
+    KeptMessages messages;
     ReportWindows reports(dataFolder, messages);
     if (const QString e = filled(blockId, messages, reports); !e.isEmpty())
         return e;
