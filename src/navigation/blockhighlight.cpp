@@ -1,10 +1,20 @@
 #include "navigation/blockhighlight.h"
 
+#include "map/featurestore.h"
 #include "map/mapwidget.h"
 #include "mapdata/layertable.h"
 #include "navigation/selectedblocks.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
 namespace urbix {
+
+namespace {
+const QColor kRed(255, 0, 0);
+} // namespace
 
 mapkit::Symbol BlockHighlight::symbol()
 {
@@ -19,7 +29,60 @@ void BlockHighlight::afterLayerDraw(int index)
     if (!layer || layer->name() != layername::Ot || !mSelection.exists())
         return;
     // Into the picture being drawn; the widget shows it when the draw is done.
-    mMap.view().drawShape(*mSelection.records(), symbol());
+    mapkit::MapView &view = mMap.view();
+    view.drawShape(*mSelection.records(), symbol());
+    const mapkit::Recordset &records = *mSelection.records();
+    if (records.count() == 0 || !records.store())
+        return;
+    view.drawOverlay([&view, &records](QPainter &painter, const QRectF &, double unit) {
+        paintOutline(painter, view, records, unit);
+    });
+}
+
+void BlockHighlight::paintOutline(QPainter &painter, const mapkit::MapView &view,
+                                  const mapkit::Recordset &records, double unit)
+{
+    const mapkit::FeatureStore &store = *records.store();
+    // Red over a white casing: one of the two stands apart from any fill beneath.
+    const auto stroke = [&painter, unit](const QPainterPath &path) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, kCasingWidth * unit, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        painter.drawPath(path);
+        painter.setPen(QPen(kRed, kOutlineWidth * unit, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        painter.drawPath(path);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outlines, rings;
+    for (const uint32_t r : records.records()) {
+        if (r >= store.count() || !store.hasGeometry(r))
+            continue;
+        const mapkit::FeatureStore::Box &b = store.boxes[r];
+        const QRectF box = QRectF(view.overlayPoint(mapkit::Point(b.minX, b.maxY)),
+                                  view.overlayPoint(mapkit::Point(b.maxX, b.minY)))
+                               .normalized();
+        if (std::max(box.width(), box.height()) < kSmallBlock * unit) {
+            // Too small to show its own outline: a ring around it.
+            rings.addEllipse(box.center(), kRingRadius * unit, kRingRadius * unit);
+            continue;
+        }
+        for (uint32_t part = store.featureParts[r]; part < store.featureParts[r + 1]; ++part) {
+            const uint32_t first = store.partVertices[part], end = store.partVertices[part + 1];
+            for (uint32_t v = first; v < end; ++v) {
+                const QPointF p = view.overlayPoint(mapkit::Point(store.xy[2 * v], store.xy[2 * v + 1]));
+                if (v == first)
+                    outlines.moveTo(p);
+                else
+                    outlines.lineTo(p);
+            }
+            outlines.closeSubpath();
+        }
+    }
+    stroke(outlines);
+    stroke(rings);
+    painter.restore();
 }
 
 } // namespace urbix

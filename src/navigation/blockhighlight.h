@@ -2,19 +2,30 @@
 
 #include "map/symbol.h"
 
+class QPainter;
+
 namespace mapkit {
+class MapView;
 class MapWidget;
-}
+class Recordset;
+} // namespace mapkit
 
 namespace urbix {
 
 class SelectedBlocks;
 
 // Draws the found blocks in red right after the block layer "ot", on every redraw: over the
-// blocks, under every layer above them.
+// blocks, under every layer above them. Each found block also gets a red outline over a white
+// casing, a few pixels wide, so that it reads on any fill; a block too small on the screen to
+// show its outline (a plan seen whole) gets a ring of that kind around it instead.
 class BlockHighlight
 {
 public:
+    static constexpr double kOutlineWidth = 2.5;   // screen pixels
+    static constexpr double kCasingWidth = 5.5;
+    static constexpr double kSmallBlock = 12;      // a block under this, both ways, gets a ring
+    static constexpr double kRingRadius = 10;
+
     BlockHighlight(mapkit::MapWidget &map, const SelectedBlocks &selection)
         : mMap(map), mSelection(selection) {}
 
@@ -23,6 +34,11 @@ public:
 
     // The symbol of the highlight: red, otherwise the map's defaults.
     static mapkit::Symbol symbol();
+
+    // Paints the outlines (or rings) of records onto painter of view's overlay; unit is the
+    // size there of one screen pixel.
+    static void paintOutline(QPainter &painter, const mapkit::MapView &view,
+                             const mapkit::Recordset &records, double unit);
 
 private:
     mapkit::MapWidget &mMap;

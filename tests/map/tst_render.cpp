@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <array>
+#include <cmath>
+
 using namespace mapkit;
 
 namespace {
@@ -43,6 +46,7 @@ private slots:
     void valueRenderer();
     void valueRendererEmptyMatchesZero();
     void valueRendererCounts();
+    void paletteNeverNearRed();
     void labelsOnly();
     void labelsAlongLines();
     void tinyBlocks();
@@ -302,6 +306,39 @@ void TestRender::valueRendererCounts()
         QVERIFY(ValueRenderer::paletteColor(i) != ValueRenderer::paletteColor(i + 1));
         QCOMPARE(vr.symbol(i).color, ValueRenderer::paletteColor(i));
     }
+}
+
+namespace {
+// CIE L*a*b* of an sRGB colour (D65): distances in it follow what the eye tells apart.
+std::array<double, 3> lab(const QColor &c)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double r = linear(c.redF()), g = linear(c.greenF()), b = linear(c.blueF());
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+} // namespace
+
+// Found features are drawn in red: no class of a value renderer comes near it, so that a found
+// block stands out on every zone map (a colour difference of 60 is far more than a glance needs;
+// the palette's nearest, an orange, is at 68).
+void TestRender::paletteNeverNearRed()
+{
+    const std::array<double, 3> red = lab(QColor(255, 0, 0));
+    double nearest = 1e9;
+    int nearestIndex = -1;
+    for (int i = 0; i < ValueRenderer::MaxValueCount; ++i) {
+        const std::array<double, 3> c = lab(colorFromBgr(ValueRenderer::paletteColor(i)));
+        const double d = std::hypot(c[0] - red[0], c[1] - red[1], c[2] - red[2]);
+        if (d < nearest) {
+            nearest = d;
+            nearestIndex = i;
+        }
+    }
+    QVERIFY2(nearest >= 60, qPrintable(QStringLiteral("class %1 is %2 from red").arg(nearestIndex).arg(nearest)));
 }
 
 void TestRender::labelsOnly()

@@ -208,8 +208,8 @@ void TestReport::unsafeDocumentNames_data()
     QTest::newRow("absolute") << "/etc/passwd";
 }
 
-// A name that would reach outside the data folder counts as no document, even where the file
-// it names exists.
+// A name that would reach outside the data folder is refused, even where the file it names
+// exists, and the user is told as of a missing document.
 void TestReport::unsafeDocumentNames()
 {
     QFETCH(QString, luFile);
@@ -227,7 +227,11 @@ void TestReport::unsafeDocumentNames()
     QVERIFY(reports.dialog()->landUseButton()->isHidden());
     QVERIFY(reports.landUse()->document()->isEmpty());
     QCOMPARE(caption(reports.dialog(), "otno"), QStringLiteral("1"));
-    QVERIFY(mMessages.shown().isEmpty());
+    QCOMPARE(mMessages.texts(),
+             QStringList{QStringLiteral("Το έγγραφο χρήσεων γης «%1.rtf» δεν ανοίγεται: το όνομά "
+                                        "του δεν είναι όνομα αρχείου στον φάκελο του προγράμματος.")
+                             .arg(luFile)});
+    QCOMPARE(mMessages.shown().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 void TestReport::missingDocument()
