@@ -14,6 +14,7 @@
 // draws it. A zone map that cannot be made is told on stderr; the plain drawing is written and the
 // exit status is 1. --legend prints that legend instead of the times, one class a line: its
 // text as shown, a TAB, the swatch colour as #rrggbb.
+#include "ui/quietqt.h"
 #include "map/mapview.h"
 #include "map/pngwriter.h"
 #include "printoptions.h"
@@ -182,6 +183,8 @@ int main(int argc, char **argv)
     // Drawing needs no window: run without a display unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries this command's own messages only.
+    urbix::quietQtNotices();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("urbix-render"));
     // Labels in the fonts the viewer draws them with, numbers and dates in its locale.
