@@ -7,12 +7,15 @@
 #include "map/renderers.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <array>
 #include <cmath>
 
 using namespace mapkit;
+
+Q_DECLARE_METATYPE(mapkit::Rectangle)
 
 namespace {
 
@@ -48,6 +51,8 @@ private slots:
     void valueRendererCounts();
     void paletteNeverNearRed();
     void labelsOnly();
+    void crowdedLabels_data();
+    void crowdedLabels();
     void labelsAlongLines();
     void tinyBlocks();
     void widgetSignalsVisibleLayers();
@@ -339,6 +344,64 @@ void TestRender::paletteNeverNearRed()
         }
     }
     QVERIFY2(nearest >= 60, qPrintable(QStringLiteral("class %1 is %2 from red").arg(nearestIndex).arg(nearest)));
+}
+
+void TestRender::crowdedLabels_data()
+{
+    QTest::addColumn<Rectangle>("extent");   // shown in 300 x 300 pixels
+    QTest::addColumn<QPointF>("second");     // where the second label's point lies
+    QTest::addColumn<bool>("bothShown");
+    const Rectangle whole(0, 0, 300, 300);
+    QTest::newRow("apart") << whole << QPointF(170, 150) << true;
+    QTest::newRow("covering the first, sideways") << whole << QPointF(112, 150) << false;
+    QTest::newRow("covering the first, above") << whole << QPointF(100, 156) << false;
+    QTest::newRow("at the same point") << whole << QPointF(100, 150) << false;
+    QTest::newRow("the crowded pair zoomed in") << Rectangle(90, 140, 130, 180) << QPointF(112, 150) << true;
+    QTest::newRow("the pair above zoomed in") << Rectangle(80, 130, 120, 170) << QPointF(100, 156) << true;
+}
+
+// Labels are placed in order and one that would cover a placed one is left out: a crowded view
+// shows the first label alone; zoomed in, where they have room, both show.
+void TestRender::crowdedLabels()
+{
+    QFETCH(Rectangle, extent);
+    QFETCH(QPointF, second);
+    QFETCH(bool, bothShown);
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const std::vector<fixtures::Feature> &features) {
+        return !fixtures::writeShapefile(dir.path(), name, 1 /* wkbPoint */, {{"otno", fixtures::FieldDef::Text, 10}},
+                                         features)
+                    .isEmpty();
+    };
+    const fixtures::Feature first{"POINT (100 150)", {QVariant("1234")}};
+    const fixtures::Feature other{QStringLiteral("POINT (%1 %2)").arg(second.x()).arg(second.y()).toLatin1(),
+                                  {QVariant("5678")}};
+    QVERIFY(write("one", {first}));
+    QVERIFY(write("two", {first, other}));
+    const auto draw = [&](const char *file) {
+        MapView view;
+        view.setSize(QSize(300, 300));
+        auto l = std::make_unique<MapLayer>();
+        l->setFile(QDir(dir.path()).filePath(QLatin1String(file)));
+        auto lr = std::make_unique<LabelRenderer>();
+        lr->setField("otno");
+        lr->setDrawBackground(false);
+        lr->textSymbol(0).font.name = "DejaVu Sans";
+        lr->textSymbol(0).font.size = 10;
+        l->setRenderer(std::move(lr));
+        view.layers().add(std::move(l));
+        view.setExtent(extent);
+        return view.draw().copy();
+    };
+    const QImage alone = draw("one.shp");
+    const QImage both = draw("two.shp");
+    QVERIFY(alone != QImage());
+    int inked = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            inked += QColor(alone.pixel(x, y)) != White;
+    QVERIFY(inked > 20);                      // the first label is drawn
+    QCOMPARE(both != alone, bothShown);       // and the second beside it, or not at all
 }
 
 void TestRender::labelsOnly()
