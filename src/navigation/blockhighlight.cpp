@@ -25,15 +25,24 @@ mapkit::Symbol BlockHighlight::symbol()
 
 void BlockHighlight::afterLayerDraw(int index)
 {
-    const mapkit::MapLayer *layer = mMap.layers().item(index);
-    if (!layer || layer->name() != layername::Ot || !mSelection.exists())
+    const mapkit::Layers &layers = mMap.layers();
+    const mapkit::MapLayer *layer = layers.item(index);
+    if (!layer || !mSelection.exists())
         return;
     // Into the picture being drawn; the widget shows it when the draw is done.
     mapkit::MapView &view = mMap.view();
-    view.drawShape(*mSelection.records(), symbol());
     const mapkit::Recordset &records = *mSelection.records();
-    if (records.count() == 0 || !records.store())
+    if (layer->name() == layername::Ot)
+        view.drawShape(records, symbol());
+    // The outline goes over the topmost layer, so that no layer drawn later covers it; it is
+    // drawn only while the blocks are.
+    const mapkit::MapLayer *blocks = layers.item(layername::Ot);
+    if (!blocks || !blocks->visible() || records.count() == 0 || !records.store())
         return;
+    for (int i = layers.count() - 1; i > index; --i) {
+        if (layers.item(i)->visible())
+            return;   // not the topmost shown layer
+    }
     view.drawOverlay([&view, &records](QPainter &painter, const QRectF &, double unit) {
         paintOutline(painter, view, records, unit);
     });
@@ -63,11 +72,15 @@ void BlockHighlight::paintOutline(QPainter &painter, const mapkit::MapView &view
         const QRectF box = QRectF(view.overlayPoint(mapkit::Point(b.minX, b.maxY)),
                                   view.overlayPoint(mapkit::Point(b.maxX, b.minY)))
                                .normalized();
-        if (std::max(box.width(), box.height()) < kSmallBlock * unit) {
-            // Too small to show its own outline: a ring around it.
-            rings.addEllipse(box.center(), kRingRadius * unit, kRingRadius * unit);
-            continue;
+        const double side = std::max(box.width(), box.height());
+        // Small on the screen: a ring around it catches the eye; too small to show its own
+        // outline, the ring alone marks it.
+        if (side < kRingBelow * unit) {
+            const double radius = std::max(kRingRadius * unit, side * 0.71 + kRingGap * unit);
+            rings.addEllipse(box.center(), radius, radius);
         }
+        if (side < kSmallBlock * unit)
+            continue;
         for (uint32_t part = store.featureParts[r]; part < store.featureParts[r + 1]; ++part) {
             const uint32_t first = store.partVertices[part], end = store.partVertices[part + 1];
             for (uint32_t v = first; v < end; ++v) {
