@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 namespace urbix {
@@ -31,6 +32,27 @@ QString folderText(const QString &dataFolder)
 }
 
 } // namespace
+
+QString layerCaption(const QString &layerName)
+{
+    // The menus' words where a menu entry shows the layer; plain words for the others.
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("akto"), QStringLiteral("Ακτή")},
+        {QStringLiteral("land"), QStringLiteral("Ξηρά")},
+        {QStringLiteral("sea"), QStringLiteral("Θάλασσα")},
+        {QStringLiteral("kx"), QStringLiteral("Κοινόχρηστοι χώροι")},
+        {QStringLiteral("ot"), QStringLiteral("Οικοδομικά τετράγωνα")},
+        {QStringLiteral("oikodom"), QStringLiteral("Πρασιές")},
+        {QStringLiteral("odoi"), QStringLiteral("Ονοματολογία οδών")},
+        {QStringLiteral("train"), QStringLiteral("Σιδηροδρομική Γραμμή")},
+        {QStringLiteral("details"), QStringLiteral("Λεπτομέρειες οικοδομικών τετραγώνων")},
+        {QStringLiteral("rigmal"), QStringLiteral("Ορια ρήγματος Αγ. Φιλύρας")},
+        {QStringLiteral("notes"), QStringLiteral("Χαρακτηριστικά Σημεία")},
+        {QStringLiteral("ottxt"), QStringLiteral("Αριθμοί Οικοδομικών τετραγώνων")},
+        {QStringLiteral("per"), QStringLiteral("Περιοχές του σχεδίου")},
+    };
+    return captions.value(layerName);
+}
 
 LayerDamage layerDamage(const LayerRow &row, const QString &dataFolder, const QString &path,
                         const mapkit::MapLayer &layer, bool valid)
@@ -59,7 +81,9 @@ LayerDamage layerDamage(const LayerRow &row, const QString &dataFolder, const QS
 
 QString layerDamageLine(const LayerDamage &d)
 {
-    const QString head = QStringLiteral("%1 (%2): ").arg(d.layerName, d.fileName);
+    const QString caption = layerCaption(d.layerName);
+    const QString head = (caption.isEmpty() ? QString() : caption + QStringLiteral(" — "))
+        + QStringLiteral("%1 (%2): ").arg(d.layerName, d.fileName);
     const QLocale locale;
     switch (d.kind) {
     case LayerDamage::Kind::None:

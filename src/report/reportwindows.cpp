@@ -143,8 +143,14 @@ QString ReportWindows::fillReport(const PlanningRow &row)
     if (mLandUse) {
         switch (doc.state) {
         case LandUseDocument::State::None:
-        case LandUseDocument::State::Unsafe:
             mLandUse->clear();
+            break;
+        case LandUseDocument::State::Unsafe:
+            // Refused, never opened: told as a document that is not there is.
+            mLandUse->clear();
+            problem = QStringLiteral("Το έγγραφο χρήσεων γης «%1» δεν ανοίγεται: το όνομά του "
+                                     "δεν είναι όνομα αρχείου στον φάκελο του προγράμματος.")
+                          .arg(doc.fileName);
             break;
         case LandUseDocument::State::Missing:
             mLandUse->clear();

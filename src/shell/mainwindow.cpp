@@ -69,6 +69,13 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     mMenuActions = buildMainMenu(menuBar());
     connect(mMenuActions.value(QStringLiteral("Exit")), &QAction::triggered, this,
             &MainWindow::exitProgram);
+    // F10 reaches the menus from the keyboard, as Alt and an underlined letter do.
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] { openMenuBar(menuBar()); });
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1_client"));
@@ -200,7 +207,8 @@ void MainWindow::regionPicked(int index)
 
 void MainWindow::searchBlock()
 {
-    // The chosen region is the chooser's selected entry; none chosen, the code is empty.
+    // The chosen region is the chooser's selected entry; none chosen (nothing picked, or text
+    // typed over the pick), the code is empty.
     const QListWidgetItem *code = mRegionCodes->item(mToolBar->regionCombo()->currentIndex());
     BlockSearch(*mMapWidget, mSelectedBlocks, mMessages)
         .search(mToolBar->blockNumber()->text(), code ? code->text() : QString());

@@ -28,7 +28,7 @@ Q_DECLARE_METATYPE(PlanningFailure::Reason)
 namespace {
 
 const QString kData = QStringLiteral(URBIX_TEST_SOURCE_DIR "/data/mdb/");
-const QString kTestWorker = QStringLiteral(URBIX_BIN_DIR "/urbix-dbworker-test");
+const QString kTestWorker = QStringLiteral(URBIX_TEST_BIN_DIR "/urbix-dbworker-test");
 
 QByteArray readBytes(const QString &path)
 {

@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-${URBIX_BUILD_DIR:-build}}")
 bin=$build/bin
+tests_bin=$build/tests/bin
 work=$build/printer-tier
 queue=PDF
 spool=/var/spool/cups
@@ -17,7 +18,7 @@ spool=/var/spool/cups
 skip() { echo "printer tier: SKIPPED: $*"; exit 0; }
 fail() { echo "printer tier: FAILED: $*" >&2; exit 1; }
 
-[ -x "$bin/printer_driver" ] || fail "$bin/printer_driver is missing: build first"
+[ -x "$tests_bin/printer_driver" ] || fail "$tests_bin/printer_driver is missing: build first"
 as=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -57,7 +58,7 @@ done
 running || skip "cupsd did not answer within 10 s (see $work/cupsd.log)"
 
 driver() {
-  env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg" "$bin/printer_driver" "$@"
+  env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg" "$tests_bin/printer_driver" "$@"
 }
 
 # No queue at all: the program's own message, nothing printed.

@@ -9,6 +9,7 @@
 // return and line feed inside a value are written as \\, \t, \r and \n so that every field stays on
 // one line. A failure is printed on stderr with exit status 1 (a database on which the reader process
 // stops, too: the read runs in urbix-dbworker, as in the viewer); wrong arguments give status 2.
+#include "ui/quietqt.h"
 #include "mapdata/planningdb.h"
 #include "ui/locale.h"
 
@@ -41,6 +42,8 @@ QString escaped(const QString &text)
 
 int main(int argc, char **argv)
 {
+    // Standard error carries this command's own messages only.
+    urbix::quietQtNotices();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);

@@ -9,6 +9,7 @@
 // when the block has none). Numbers follow the user's locale, Greek where the system sets none.
 // Exit status: 0 when the block's terms were shown, 1 with a one-line reason on stderr
 // otherwise, 2 on wrong usage.
+#include "ui/quietqt.h"
 #include "app/fonts.h"
 #include "mapdata/planningdb.h"
 #include "report/termslayout.h"
@@ -47,6 +48,8 @@ int main(int argc, char **argv)
     // A window-free program: draw off screen unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries this command's own messages only.
+    urbix::quietQtNotices();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("urbix-report"));
     urbix::installGreekFonts();
