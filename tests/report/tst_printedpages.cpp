@@ -15,11 +15,14 @@
 
 #include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace urbix;
 
@@ -287,9 +290,12 @@ void TestPrintedPages::dialogEntries()
 {
     QVERIFY(mReports->showBlockTerms("812"));
     TermsDialog *dialog = mReports->dialog();
-    QCOMPARE(dialog->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QVERIFY(dialog->actions().contains(dialog->savePdfAction()));
-    QVERIFY(dialog->actions().contains(dialog->previewAction()));
+    // The context menu offers both, after "Αντιγραφή όρων".
+    std::unique_ptr<QMenu> menu(dialog->createContextMenu());
+    const QList<QAction *> entries = menu->actions();
+    QVERIFY(entries.contains(dialog->savePdfAction()));
+    QVERIFY(entries.contains(dialog->previewAction()));
+    QVERIFY(entries.indexOf(dialog->savePdfAction()) > 0);
     QCOMPARE(dialog->savePdfAction()->text(), QStringLiteral("Αποθήκευση σε PDF…"));
     QCOMPARE(dialog->previewAction()->text(), QStringLiteral("Προεπισκόπηση εκτύπωσης…"));
 
