@@ -15,6 +15,9 @@ namespace {
 
 using Reason = PlanningFailure::Reason;
 
+// The most pages one table definition is read from.
+constexpr std::size_t kMaxDefinitionPages = 16;
+
 // Where the two formats keep what is checked (the same places the library reads).
 struct Layout {
     int rowCountOffset;      // data pages: row count, then the row offsets
@@ -180,10 +183,14 @@ private:
         const QByteArray *first = page(number);
         if (!first || u8(*first, 0) != 0x02)
             return QStringLiteral("the definition of %1 is not on a definition page").arg(what);
-        // A definition may go on over further pages, each linked from the one before.
+        // A definition may go on over further pages, each linked from the one before; the longest
+        // a table can have (255 columns with names of 64 characters, and its indexes) takes about a
+        // dozen. A longer chain is damage, and is not read: it would cost memory with every page.
         QByteArray def = *first;
         std::unordered_set<std::uint32_t> seen{std::uint32_t(number)};
         for (std::uint32_t next = u32(*first, 4); next != 0;) {
+            if (seen.size() >= kMaxDefinitionPages)
+                return QStringLiteral("the definition of %1 goes on over more pages than a definition takes").arg(what);
             const QByteArray *more = page(next);
             if (!more || !seen.insert(next).second || u8(*more, 0) != 0x02)
                 return QStringLiteral("the definition of %1 goes on to a page that is not one").arg(what);
@@ -195,7 +202,9 @@ private:
         const int numVarCols = int(u16(def, mL.numColsOffset - 2));
         const qint64 numIdxs = u32(def, mL.numIdxsOffset);
         const qint64 numRealIdxs = u32(def, mL.numRealIdxsOffset);
-        if (numCols == 0 || numCols > 255 || numVarCols > numCols)
+        // The variable-column count may be larger than the column count: the desktop database
+        // keeps counting a deleted Text column (its slot stays in the rows written before).
+        if (numCols == 0 || numCols > 255 || numVarCols > 255)
             return QStringLiteral("the definition of %1 has an impossible column count").arg(what);
         // Each index takes room in the definition; counts that the definition cannot hold are damage
         // (the library would allocate and read for every one of them).
@@ -271,8 +280,8 @@ private:
                 return QStringLiteral("a page of the catalog counts more rows than it holds");
             for (unsigned r = 0; r < count; ++r) {
                 const unsigned raw = u16(*pg, mL.rowCountOffset + 2 + 2 * int(r));
-                if (raw & 0xC000)
-                    continue;   // deleted or overflow
+                if (raw & 0x4000)
+                    continue;   // deleted, or moved (it is read where it went: 0x8000 alone)
                 const auto span = rowSpan(*pg, r);
                 if (!span)
                     return QStringLiteral("a row of the catalog lies outside its page");
