@@ -160,15 +160,16 @@ std::string_view keyOf(const std::string &entry, std::size_t pointerBytes)
     return std::string_view(entry).substr(0, entry.size() - pointerBytes);
 }
 
-// The root page of an ascending index on the column numbered columnNumber (its number in the file,
-// which deleted columns leave gaps in) alone, or 0.
-std::uint32_t indexRoot(const MdbTableDef *table, int columnNumber)
+// The root page of an ascending index on the column at position column alone, or 0. The file names
+// an index's columns by their numbers, which deleted columns leave gaps in; the library gives them
+// as positions (from 1) among the table's columns.
+std::uint32_t indexRoot(const MdbTableDef *table, int column)
 {
     if (!table->indices)
         return 0;
     for (guint i = 0; i < table->indices->len; ++i) {
         const auto *idx = static_cast<const MdbIndex *>(g_ptr_array_index(table->indices, i));
-        if (idx->index_type != 2 && idx->num_keys == 1 && idx->key_col_num[0] == columnNumber + 1
+        if (idx->index_type != 2 && idx->num_keys == 1 && idx->key_col_num[0] == column + 1
             && idx->key_col_order[0] == MDB_ASC && idx->first_pg > 0)
             return idx->first_pg;
     }
@@ -271,7 +272,7 @@ std::optional<JetRowPlace> readThroughIndex(MdbTableDef *table, int column, cons
         return std::nullopt;
     const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, guint(column)));
     const std::optional<SearchKey> key = searchKey(col->col_type, value);
-    const std::uint32_t root = indexRoot(table, col->col_num);
+    const std::uint32_t root = indexRoot(table, column);
     if (!key || !root)
         return std::nullopt;
     MdbHandle *mdb = table->entry->mdb;
