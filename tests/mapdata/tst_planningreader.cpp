@@ -198,6 +198,8 @@ private slots:
     void workerFaults_data();
     void workerFaults();
     void workerMissing();
+    void stalledRead_data();
+    void stalledRead();
     void versionReadUnsigned();
 
 private:
@@ -466,6 +468,46 @@ void TestPlanningReader::workerFaults()
     }
     QVERIFY(goodReadWorks());
     QVERIFY(planningReaderProcessId() != before);
+}
+
+void TestPlanningReader::stalledRead_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("timeLimitMs");
+    QTest::addColumn<int>("stallLimitMs");
+    QTest::addColumn<QString>("outcome");   // "row", or what the message says
+    QTest::newRow("asleep: ends at the stall limit") << QStringLiteral("urbix-test: sleep") << 60000 << 1000 << "stalled";
+    QTest::newRow("busy: not a stall") << QStringLiteral("urbix-test: spin ") + kBlock << 60000 << 200 << "row";
+    QTest::newRow("dies late: the second attempt has what is left")
+        << QStringLiteral("urbix-test: spin-crash") << 1000 << 60000 << "time limit";
+}
+
+// A worker that sleeps while the read waits is stopped at the stall limit, long before the time
+// limit, and the message says it stalled; a busy worker is left to finish; and when the first
+// attempt dies late, the fresh worker's attempt ends at the read's own time limit (not a second
+// one), which the message names.
+void TestPlanningReader::stalledRead()
+{
+    QFETCH(QString, request);
+    QFETCH(int, timeLimitMs);
+    QFETCH(int, stallLimitMs);
+    QFETCH(QString, outcome);
+    PlanningReaderSettings settings;
+    settings.workerPath = kTestWorker;
+    settings.timeLimitMs = timeLimitMs;
+    settings.stallLimitMs = stallLimitMs;
+    setPlanningReaderSettings(settings);
+    const PlanningRowResult result = readThroughWorker(mGood, request);
+    setPlanningReaderSettings(PlanningReaderSettings());
+    if (outcome == QLatin1String("row")) {
+        QVERIFY2(result.isValid(), qPrintable(result.errorString()));
+    } else {
+        QVERIFY(!result.isValid());
+        QCOMPARE(result.failure().reason(), Reason::FileDamaged);
+        QVERIFY2(result.errorString().contains(outcome), qPrintable(result.errorString()));
+        QVERIFY(result.errorString().endsWith(readerStoppedReason()));
+    }
+    QVERIFY(goodReadWorks());
 }
 
 // Without its worker the program reads nothing, says why, and does not crash.

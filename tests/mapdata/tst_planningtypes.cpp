@@ -107,7 +107,7 @@ void TestPlanningTypes::keyedByEveryType_data()
     QTest::newRow("fractional Single") << "b_single = 0.8" << 1;
     QTest::newRow("Single 7.5") << "b_single = 7.5" << 3;
     QTest::newRow("small Single") << "b_single = 0.00001" << 4;
-    QTest::newRow("Single is not its double") << "b_single = 0.80000001" << 1;
+    QTest::newRow("Single as mdb-export prints it") << "b_single = 0.80000001" << 1;
     QTest::newRow("Double") << "b_double = 0.8" << 1;
     QTest::newRow("small Double") << "b_double = 1e-05" << 4;
     QTest::newRow("Date as text") << "b_date = '2003-06-15'" << 1;
