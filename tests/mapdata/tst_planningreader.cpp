@@ -174,6 +174,25 @@ void mapPastEnd(Jet &j)
     j.put32(j.at(page, start + 1), std::uint32_t(j.pages() + 1000));
 }
 
+// ottotal's definition goes on over pages more definition pages appended to the file (their
+// content empty: the definition's own counts end on its first page).
+QByteArray chainedDefinition(const QByteArray &good, int pages)
+{
+    QByteArray copy = good;
+    Jet j{copy};
+    const int def = j.definitionWithColumns(3);
+    int previous = def;
+    for (int k = 0; k < pages; ++k) {
+        const int next = j.pages();
+        copy.append(QByteArray(j.pageSize(), '\0'));
+        copy[j.at(next, 0)] = 0x02;
+        copy[j.at(next, 1)] = 0x01;
+        j.put32(j.at(previous, 4), std::uint32_t(next));
+        previous = next;
+    }
+    return copy;
+}
+
 const QString kBlock = QStringLiteral("select * from ottotal WHERE otcn_id = 7");
 const QString kMissingBlock = QStringLiteral("select * from ottotal WHERE otcn_id = 999999");
 const QString kDate = QStringLiteral("select * from datadate");
@@ -201,6 +220,8 @@ private slots:
     void stalledRead_data();
     void stalledRead();
     void versionReadUnsigned();
+    void definitionChain_data();
+    void definitionChain();
 
 private:
     bool goodReadWorks();
@@ -534,6 +555,36 @@ void TestPlanningReader::versionReadUnsigned()
     const PlanningRowResult result = queryFirstRow(dir.path(), kDate);
     QCOMPARE(result.failure().reason(), Reason::FileDamaged);
     QVERIFY2(result.errorString().endsWith(QStringLiteral("unknown Jet version 255")), qPrintable(result.errorString()));
+}
+
+void TestPlanningReader::definitionChain_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("reads");
+    for (const auto &[plan, format] : {std::pair{&mJet3, "Jet 3"}, std::pair{&mJet4, "Jet 4"}}) {
+        QTest::addRow("%s, 3 pages", format) << chainedDefinition(*plan, 2) << true;
+        QTest::addRow("%s, 16 pages", format) << chainedDefinition(*plan, 15) << true;
+        QTest::addRow("%s, 17 pages", format) << chainedDefinition(*plan, 16) << false;
+        QTest::addRow("%s, 400 pages", format) << chainedDefinition(*plan, 399) << false;
+    }
+}
+
+// A definition over a few pages is read; a chain longer than any definition takes is damage, found
+// before more of it is read.
+void TestPlanningReader::definitionChain()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, reads);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("urbixdb.mdb")), content));
+    const PlanningRowResult result = queryFirstRow(dir.path(), kBlock);
+    if (reads) {
+        QVERIFY2(result.isValid(), qPrintable(result.errorString()));
+        QCOMPARE(result.value().value(QStringLiteral("otno")).toText(), QStringLiteral("ΟΤ 7"));
+    } else {
+        QCOMPARE(result.failure().reason(), Reason::FileDamaged);
+        QVERIFY2(result.errorString().contains(QLatin1String("more pages than a definition takes")), qPrintable(result.errorString()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlanningReader)
