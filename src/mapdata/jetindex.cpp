@@ -212,12 +212,19 @@ std::optional<JetRowPlace> lookUp(MdbHandle *mdb, guint32 tdefPage, std::uint32_
         }
         if (!hit) {
             // Beyond every entry of an index page: the desktop database keeps the newest keys in
-            // a last leaf (its "tail") that the level above does not list but names in its header.
-            const std::uint32_t tail = le32(buf + layout.tail);
-            if (leaf || tail == 0 || tail == page)
+            // a last leaf (its "tail") that the page above it does not list but names in its
+            // header; the pages above that one list it with the keys it lists itself, so beyond
+            // their entries the way goes on through their last child.
+            if (leaf || (entries->empty() && le32(buf + layout.tail) == 0))
                 return std::nullopt;
-            page = tail;
-            continue;
+            const std::uint32_t tail = le32(buf + layout.tail);
+            if (tail != 0) {
+                if (tail == page)
+                    return std::nullopt;
+                page = tail;
+                continue;
+            }
+            hit = &entries->back();
         }
         const auto *p = reinterpret_cast<const unsigned char *>(hit->data()) + hit->size() - pointerBytes;
         if (leaf) {

@@ -225,9 +225,16 @@ void TestPlanningAccess::initTestCase()
         QVERIFY(QFile::copy(QStringLiteral(URBIX_TEST_SOURCE_DIR "/data/access/%1.mdb").arg(QLatin1String(name)),
                             fileOf(QString::fromLatin1(name))));
     }
-    for (const auto &[name, format] : {std::pair{"edited-jet3", jet::Format::Jet3}, std::pair{"edited-jet4", jet::Format::Jet4}}) {
-        QVERIFY(QDir().mkpath(folderOf(QString::fromLatin1(name))));
-        QVERIFY(writeEdited(format, fileOf(QString::fromLatin1(name)), 700));
+    struct Edited {
+        const char *name;
+        jet::Format format;
+        int rows;
+    };
+    // 700 rows: an index of two levels; 80,000 in Jet 3: three, the tail's parent not the root.
+    for (const Edited &e : {Edited{"edited-jet3", jet::Format::Jet3, 700}, Edited{"edited-jet4", jet::Format::Jet4, 700},
+                            Edited{"edited-jet3-deep", jet::Format::Jet3, 80000}}) {
+        QVERIFY(QDir().mkpath(folderOf(QString::fromLatin1(e.name))));
+        QVERIFY(writeEdited(e.format, fileOf(QString::fromLatin1(e.name)), e.rows));
     }
 }
 
@@ -286,11 +293,13 @@ void TestPlanningAccess::indexAnswersTheKey_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    QTest::newRow("Access: gaps before the key") << "indexTestV2000" << "Table1" << "id";
-    QTest::newRow("Access: Table2") << "indexTestV2000" << "Table2" << "id";
-    QTest::newRow("Access: Table3") << "indexTestV2000" << "Table3" << "id";
-    QTest::newRow("Jet 3: moved rows and a tail") << "edited-jet3" << "Blocks" << "id";
-    QTest::newRow("Jet 4: moved rows and a tail") << "edited-jet4" << "Blocks" << "id";
+    QTest::addColumn<int>("step");   // every step-th row, and the last 100
+    QTest::newRow("Access: gaps before the key") << "indexTestV2000" << "Table1" << "id" << 1;
+    QTest::newRow("Access: Table2") << "indexTestV2000" << "Table2" << "id" << 1;
+    QTest::newRow("Access: Table3") << "indexTestV2000" << "Table3" << "id" << 1;
+    QTest::newRow("Jet 3: moved rows and a tail") << "edited-jet3" << "Blocks" << "id" << 1;
+    QTest::newRow("Jet 4: moved rows and a tail") << "edited-jet4" << "Blocks" << "id" << 1;
+    QTest::newRow("Jet 3: a tail under two levels") << "edited-jet3-deep" << "Blocks" << "id" << 97;
 }
 
 // The primary-key index answers every key of the table, moved rows and the tail's keys among them,
@@ -300,14 +309,18 @@ void TestPlanningAccess::indexAnswersTheKey()
     QFETCH(QString, source);
     QFETCH(QString, table);
     QFETCH(QString, column);
+    QFETCH(int, step);
     const Exported e = exportOf(fileOf(source), table);
     const int c = int(e.header.indexOf(column));
     QVERIFY(c >= 0 && !e.rows.isEmpty());
     qint64 highest = 0;
-    for (const QStringList &row : e.rows) {
+    for (int i = 0; i < e.rows.size(); ++i) {
+        const QStringList &row = e.rows[i];
+        highest = std::max(highest, row[c].toLongLong());
+        if (i % step != 0 && i + 100 < e.rows.size())
+            continue;
         const QString statement = QStringLiteral("select * from [%1] where %2 = %3").arg(table, column, row[c]);
         QVERIFY2(answeredByIndex(fileOf(source), table, statement), qPrintable(statement));
-        highest = std::max(highest, row[c].toLongLong());
     }
     QVERIFY(!answeredByIndex(fileOf(source), table, QStringLiteral("select * from %1 where %2 = %3").arg(table, column).arg(highest + 1)));
 }
