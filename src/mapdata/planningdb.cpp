@@ -3,6 +3,7 @@
 #include "mapdata/jetindex.h"
 #include "mapdata/jetrow.h"
 #include "mapdata/planningfile.h"
+#include "mapdata/planningquery.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,9 @@
 #include <glib.h>
 #include <mdbtools.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <unordered_set>
-#include <vector>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
