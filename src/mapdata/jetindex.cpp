@@ -160,20 +160,76 @@ std::string_view keyOf(const std::string &entry, std::size_t pointerBytes)
     return std::string_view(entry).substr(0, entry.size() - pointerBytes);
 }
 
-// The root page of an ascending index on the column at position column alone, or 0. The file names
-// an index's columns by their numbers, which deleted columns leave gaps in; the library gives them
-// as positions (from 1) among the table's columns.
-std::uint32_t indexRoot(const MdbTableDef *table, int column)
+// The root pages of the ascending one-column indexes on the column at position column, read from
+// the table's definition itself: the real indexes' column blocks name columns by their numbers in
+// the file (which deleted columns leave gaps in). The library's own list of indexes pairs each real
+// index with a logical one by number, which files of the desktop database do not always keep to
+// (it then says "can't find index" and loses the index). Nothing when the definition is not what
+// the format says.
+std::optional<std::vector<std::uint32_t>> definitionRoots(MdbTableDef *table, int column)
 {
-    if (!table->indices)
-        return 0;
-    for (guint i = 0; i < table->indices->len; ++i) {
+    MdbHandle *mdb = table->entry->mdb;
+    const int pageSize = int(mdb->fmt->pg_size);
+    const bool jet4 = pageSize == 4096;
+    std::string def;
+    std::uint32_t page = std::uint32_t(table->entry->table_pg);
+    for (int n = 0; page != 0; ++n) {
+        if (n >= 16 || mdb_read_pg(mdb, page) != pageSize || mdb->pg_buf[0] != 0x02)
+            return std::nullopt;
+        const char *buf = reinterpret_cast<const char *>(mdb->pg_buf);
+        def.append(buf + (n == 0 ? 0 : 8), std::size_t(pageSize - (n == 0 ? 0 : 8)));
+        page = le32(mdb->pg_buf + 4);
+    }
+    const auto *d = reinterpret_cast<const unsigned char *>(def.data());
+    const std::size_t size = def.size();
+    const unsigned numCols = le16(d + (jet4 ? 45 : 25));
+    const std::uint32_t numRealIdxs = le32(d + (jet4 ? 51 : 31));
+    if (numRealIdxs > 255)
+        return std::nullopt;
+    std::size_t at = std::size_t(jet4 ? 63 : 43) + numRealIdxs * (jet4 ? 12 : 8) + std::size_t(numCols) * (jet4 ? 25 : 18);
+    for (unsigned c = 0; c < numCols; ++c) {
+        if (at + 2 > size)
+            return std::nullopt;
+        at += (jet4 ? 2 + le16(d + at) : 1 + d[at]);
+    }
+    const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, guint(column)));
+    std::vector<std::uint32_t> roots;
+    for (std::uint32_t i = 0; i < numRealIdxs; ++i) {
+        const std::size_t length = jet4 ? 52 : 39;
+        if (at + length > size)
+            return std::nullopt;
+        const unsigned char *block = d + at + (jet4 ? 4 : 0);
+        at += length;
+        int keys = 0;
+        bool ours = false;
+        for (int k = 0; k < 10; ++k) {
+            const unsigned number = le16(block + 3 * k);
+            if (number == 0xFFFF)
+                continue;
+            ++keys;
+            ours = number == unsigned(col->col_num) && block[3 * k + 2] != 0;   // 0: descending
+        }
+        const std::uint32_t root = le32(block + 30 + 4);
+        if (keys == 1 && ours && root != 0)
+            roots.push_back(root);
+    }
+    return roots;
+}
+
+// The root pages of ascending indexes on the column at position column alone: from the definition,
+// or, when it cannot be read so, from the library's list (which gives columns as positions from 1).
+std::vector<std::uint32_t> indexRoots(MdbTableDef *table, int column)
+{
+    if (std::optional<std::vector<std::uint32_t>> roots = definitionRoots(table, column))
+        return *roots;
+    std::vector<std::uint32_t> roots;
+    for (guint i = 0; table->indices && i < table->indices->len; ++i) {
         const auto *idx = static_cast<const MdbIndex *>(g_ptr_array_index(table->indices, i));
         if (idx->index_type != 2 && idx->num_keys == 1 && idx->key_col_num[0] == column + 1
             && idx->key_col_order[0] == MDB_ASC && idx->first_pg > 0)
-            return idx->first_pg;
+            roots.push_back(idx->first_pg);
     }
-    return 0;
+    return roots;
 }
 
 // Reads page into the library's page buffer; false when it is beyond the file or not a page of
@@ -279,14 +335,17 @@ std::optional<JetRowPlace> readThroughIndex(MdbTableDef *table, int column, cons
         return std::nullopt;
     const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, guint(column)));
     const std::optional<SearchKey> key = searchKey(col->col_type, value);
-    const std::uint32_t root = indexRoot(table, column);
-    if (!key || !root)
+    if (!key)
         return std::nullopt;
     MdbHandle *mdb = table->entry->mdb;
-    const std::optional<JetRowPlace> place = lookUp(mdb, guint32(table->entry->table_pg), root, key->key);
-    if (!place)
-        return std::nullopt;
-    return readRow(table, *place);
+    // The first index on the column that names a live row (a column may have more than one index).
+    for (const std::uint32_t root : indexRoots(table, column)) {
+        if (const std::optional<JetRowPlace> place = lookUp(mdb, guint32(table->entry->table_pg), root, key->key)) {
+            if (const std::optional<JetRowPlace> read = readRow(table, *place))
+                return read;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<JetRowPlace> fetchThroughIndex(MdbTableDef *table, const QString &statement)

@@ -295,6 +295,8 @@ void TestPlanningAccess::indexAnswersTheKey_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("step");   // every step-th row, and the last 100
     QTest::newRow("Access: gaps before the key") << "indexTestV2000" << "Table1" << "id" << 1;
+    QTest::newRow("Access: deleted columns, first index") << "delColTestV2000" << "Table1" << "id" << 1;
+    QTest::newRow("Access: deleted columns, second index") << "delColTestV2000" << "Table1" << "id2" << 1;
     QTest::newRow("Access: Table2") << "indexTestV2000" << "Table2" << "id" << 1;
     QTest::newRow("Access: Table3") << "indexTestV2000" << "Table3" << "id" << 1;
     QTest::newRow("Jet 3: moved rows and a tail") << "edited-jet3" << "Blocks" << "id" << 1;
