@@ -86,6 +86,18 @@ public:
     }
 
 private:
+    // A page read for a moment: not kept, so that reading every page a (damaged) map names costs
+    // one page of memory, not the file.
+    const QByteArray *passingPage(qint64 number)
+    {
+        if (const auto it = mCache.constFind(number); it != mCache.constEnd())
+            return &it.value();
+        if (number <= 0 || number >= mPages || !mFile.seek(number * mPageSize))
+            return nullptr;
+        mPassing = mFile.read(mPageSize);
+        return mPassing.size() == mPageSize ? &mPassing : nullptr;
+    }
+
     const QByteArray *page(qint64 number)
     {
         if (number <= 0 || number >= mPages)
@@ -159,7 +171,7 @@ private:
             const std::uint32_t mapPage = u32(map, 1 + 4 * e);
             if (mapPage == 0)
                 continue;
-            const QByteArray *bits = page(mapPage);
+            const QByteArray *bits = passingPage(mapPage);
             if (!bits || u8(*bits, 0) != 0x05)
                 return QStringLiteral("a usage map names a map page that does not exist");
             if (!pages && (e + 1) * perPage <= mPages)
@@ -272,7 +284,7 @@ private:
         const int fixedEnd = fixedStart + std::max({id->fixedOffset + 4, type->fixedOffset + 2, flags->fixedOffset + 4});
         std::unordered_set<std::uint32_t> tables;
         for (const qint64 number : mCatalogPages) {
-            const QByteArray *pg = page(number);
+            const QByteArray *pg = passingPage(number);
             if (!pg || u8(*pg, 0) != 0x01 || u32(*pg, 4) != 2)
                 continue;   // the library skips pages that are not the catalog's
             const unsigned count = u16(*pg, mL.rowCountOffset);
@@ -310,6 +322,7 @@ private:
     qint64 mPages;
     Layout mL;
     QHash<qint64, QByteArray> mCache;
+    QByteArray mPassing;
     std::vector<Column> mCatalogColumns;
     std::vector<qint64> mCatalogPages;
 };
