@@ -17,10 +17,11 @@
 //   matches nothing).
 // - Currency (stored as a count of 1/10000): the value, taken as an exact decimal, is that amount;
 //   "12.5" matches 12.5000, a value with a non-zero fifth decimal matches nothing. No rounding.
-// - Single: the value rounded to the nearest Single is the stored Single, bit for bit: the row
-//   holds what typing that value into the column would have stored ("0.8" matches the Single 0.8,
-//   which is 0.800000011920929 as a double).
-// - Double: the value rounded to the nearest Double is the stored Double.
+// - Single: the value rounded to the nearest Single equals the stored Single: the row holds what
+//   typing that value into the column would have stored ("0.8" matches the Single 0.8, which is
+//   0.800000011920929 as a double; so does "0.80000001", which rounds to the same Single; "0.81"
+//   does not). No tolerance beyond that rounding; -0 equals 0.
+// - Double: the value rounded to the nearest Double equals the stored Double (-0 equals 0).
 // - Date/Time: a number is the stored value in days since 1899-12-30 (as a Double); quoted text in
 //   ISO form (2024-05-31, 2024-05-31 14:30, 2024-05-31T14:30:15) is the stored date and time to
 //   the millisecond.
