@@ -332,6 +332,8 @@ ShapefileRead readShapefile(const QString &path, ShapefileReading how)
         auto direct = std::make_shared<FeatureStore>();
         if (readShapefileDirect(openPath, encoding, *direct)) {
             direct->buildIndex();
+            result.announced = int(direct->count());
+            result.direct = true;
             result.store = std::move(direct);
             return result;
         }
