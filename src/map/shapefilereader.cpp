@@ -290,8 +290,19 @@ GIntBig attributeRowCount(char **files)
 
 } // namespace
 
+namespace {
+std::atomic<ShapefileReading> gReading = ShapefileReading::Any;
+} // namespace
+
+void setShapefileReading(ShapefileReading how)
+{
+    gReading = how;
+}
+
 ShapefileRead readShapefile(const QString &path, ShapefileReading how)
 {
+    if (gReading == ShapefileReading::GdalOnly)
+        how = ShapefileReading::GdalOnly;
     ensureGdal();
     ShapefileRead result;
     const QFileInfo info(path);

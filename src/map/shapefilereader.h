@@ -33,6 +33,10 @@ enum class ShapefileReading { Any, GdalOnly };
 // are kept, without geometry or values, so that record numbers stay those of the file.
 ShapefileRead readShapefile(const QString &path, ShapefileReading how = ShapefileReading::Any);
 
+// Makes every later readShapefile(path) of the process read as how (for measuring the GDAL path
+// against the direct one in a whole program).
+void setShapefileReading(ShapefileReading how);
+
 // The records of the shapefile at path (re-read with encoding) that pass the OGR attribute filter
 // expression, ascending; nullopt with error set when OGR refuses the expression or the file.
 std::optional<std::vector<uint32_t>> ogrFilter(const QString &path, const QString &encoding,
