@@ -7,10 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-25}
 dir=${URBIX_FUZZ_BUILD_DIR:-build-fuzz}
+mkdir -p "$dir"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DURBIX_FUZZ=ON \
   -DURBIX_BUILD_BENCH=OFF -DURBIX_BUILD_DEMO=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined" \
-  >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+  >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
 targets=(urbix-fuzz-shapefile urbix-fuzz-dbf urbix-fuzz-rtf urbix-fuzz-planningcheck)
 cmake --build "$dir" -j6 --target "${targets[@]}"
 
