@@ -10,11 +10,16 @@
 // with one run each and gives the median of those first runs, for the program's own shapefile
 // reader and for GDAL alone side by side (the processes taking turns). --stack-only times the
 // layer stack alone on a bare map of the screen's size. --reader gdal reads every layer through
-// GDAL (the way before the direct reader). Each process also gives its peak memory above what it
+// GDAL (the way before the direct reader); --reader shapelib puts a direct reader built on
+// shapelib in the place of the program's own (when the benchmark is built with libshp-dev). Each process also gives its peak memory above what it
 // held before the hand-over, against the size of the plan's shapefiles.
 #include "app/fonts.h"
 #include "map/mapwidget.h"
+#include "map/shapefiledump.h"
 #include "map/shapefilereader.h"
+#ifdef URBIX_BENCH_SHAPELIB
+#include "shapelibreader.h"
+#endif
 #include "mapdata/layerstack.h"
 #include "shell/entryscreen.h"
 #include "shell/mainwindow.h"
@@ -171,19 +176,45 @@ int main(int argc, char *argv[])
                                           QStringLiteral("P"), QStringLiteral("0"));
     const QCommandLineOption readerOpt(QStringLiteral("reader"),
                                        QStringLiteral("How shapefiles are read: fast (the program's own reader "
-                                                      "where it can) or gdal."),
-                                       QStringLiteral("fast|gdal"), QStringLiteral("fast"));
-    parser.addOptions({planOpt, runsOpt, processesOpt, stackOpt, readerOpt});
+                                                      "where it can), shapelib (one built on shapelib "
+                                                      "instead) or gdal."),
+                                       QStringLiteral("fast|shapelib|gdal"), QStringLiteral("fast"));
+    const QCommandLineOption checkOpt(QStringLiteral("check"),
+                                      QStringLiteral("Check that the reader reads every layer of the plan itself, "
+                                                     "and as GDAL does; no timing."));
+    parser.addOptions({planOpt, runsOpt, processesOpt, stackOpt, readerOpt, checkOpt});
     parser.process(app);
     if (parser.value(readerOpt) == QLatin1String("gdal"))
         mapkit::setShapefileReading(mapkit::ShapefileReading::GdalOnly);
+#ifdef URBIX_BENCH_SHAPELIB
+    if (parser.value(readerOpt) == QLatin1String("shapelib"))
+        mapkit::setDirectReader(&readShapefileWithShapelib);
+#endif
     const QString plan = parser.value(planOpt);
     const int runs = std::max(1, parser.value(runsOpt).toInt());
     const int processes = parser.value(processesOpt).toInt();
     const bool stack = parser.isSet(stackOpt);
 
+    if (parser.isSet(checkOpt)) {
+        // The timing is worth something only if the reader took the direct way and read right.
+        int bad = 0;
+        const QFileInfoList layers = QDir(plan).entryInfoList({QStringLiteral("*.shp")}, QDir::Files, QDir::Name);
+        for (const QFileInfo &f : layers) {
+            const mapkit::ShapefileRead read = mapkit::readShapefile(f.filePath());
+            const bool same = mapkit::dumpShapefile(read)
+                              == mapkit::dumpShapefile(mapkit::readShapefile(f.filePath(), mapkit::ShapefileReading::GdalOnly));
+            std::printf("%-14s %s, %s\n", qPrintable(f.fileName()), read.direct ? "read directly" : "left to GDAL",
+                        same ? "as GDAL reads it" : "NOT as GDAL reads it");
+            bad += !read.direct || !same;
+        }
+        return bad == 0 ? 0 : 1;
+    }
+
     if (processes > 0) {
-        const QStringList readers = {QStringLiteral("fast"), QStringLiteral("gdal")};
+        QStringList readers = {QStringLiteral("fast"), QStringLiteral("gdal")};
+#ifdef URBIX_BENCH_SHAPELIB
+        readers.insert(1, QStringLiteral("shapelib"));
+#endif
         std::map<QString, std::vector<double>> firsts, peaks;
         const QRegularExpression first(QStringLiteral("first ([0-9.]+) ms"));
         const QRegularExpression peak(QStringLiteral("peak ([0-9.]+) MB above"));
@@ -217,7 +248,7 @@ int main(int argc, char *argv[])
             std::vector<double> &t = firsts[reader], &m = peaks[reader];
             std::sort(t.begin(), t.end());
             std::sort(m.begin(), m.end());
-            std::printf("  %-4s reader, fresh processes: median %.1f ms (min %.1f, max %.1f), peak memory "
+            std::printf("  %-8s reader, fresh processes: median %.1f ms (min %.1f, max %.1f), peak memory "
                         "median %.1f MB = %.2f x the shapefiles\n",
                         qPrintable(reader), t[t.size() / 2], t.front(), t.back(), m[m.size() / 2],
                         files > 0 ? m[m.size() / 2] / files : 0.0);

@@ -292,7 +292,13 @@ GIntBig attributeRowCount(char **files)
 
 namespace {
 std::atomic<ShapefileReading> gReading = ShapefileReading::Any;
+std::atomic<DirectReader> gDirectReader = &readShapefileDirect;
 } // namespace
+
+void setDirectReader(DirectReader reader)
+{
+    gDirectReader = reader ? reader : &readShapefileDirect;
+}
 
 void setShapefileReading(ShapefileReading how)
 {
@@ -341,7 +347,7 @@ ShapefileRead readShapefile(const QString &path, ShapefileReading how)
         // A plain, well-formed file is read directly: GDAL makes an object of every feature
         // and every geometry, which costs several times the reading itself.
         auto direct = std::make_shared<FeatureStore>();
-        if (readShapefileDirect(openPath, encoding, *direct)) {
+        if (gDirectReader.load()(openPath, encoding, *direct)) {
             direct->buildIndex();
             result.announced = int(direct->count());
             result.direct = true;

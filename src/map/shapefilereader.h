@@ -37,6 +37,11 @@ ShapefileRead readShapefile(const QString &path, ShapefileReading how = Shapefil
 // against the direct one in a whole program).
 void setShapefileReading(ShapefileReading how);
 
+// The reader tried first for ShapefileReading::Any: readShapefileDirect() (shapefiledirect.h),
+// unless another with its contract is put in its place (a benchmark comparing readers does).
+using DirectReader = bool (*)(const QString &shpPath, const QString &encoding, FeatureStore &store);
+void setDirectReader(DirectReader reader);
+
 // The records of the shapefile at path (re-read with encoding) that pass the OGR attribute filter
 // expression, ascending; nullopt with error set when OGR refuses the expression or the file.
 std::optional<std::vector<uint32_t>> ogrFilter(const QString &path, const QString &encoding,
