@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <sys/resource.h>
 
@@ -136,6 +137,44 @@ void putField(Files &f, int r, int i, const QByteArray &bytes)
     put(f.dbf, field(r, i), bytes.leftJustified(kFields[i].width, ' ', true));
 }
 
+// The layer made over: one polygon of 100,000 vertices, and an index of 2,000 entries that all
+// point at it (with a table of as many rows). Read as the index says, the store would hold
+// 200,000,000 vertices (3.2 GB) from 1.6 MB of shapes.
+void shareOneRecord(Files &f)
+{
+    constexpr int vertices = 100000, entries = 2000;
+    QByteArray content(44 + 4 + 16 * vertices, '\0');
+    le(content, 0, 5);
+    qToLittleEndian<double>(1, content.data() + 20);
+    qToLittleEndian<double>(1, content.data() + 28);
+    le(content, 36, 1);
+    le(content, 40, vertices);
+    for (int v = 0; v < vertices; ++v) {
+        // A closed ring round the unit circle, clockwise.
+        const double a = v + 1 < vertices ? -2 * M_PI * v / (vertices - 1) : 0;
+        qToLittleEndian<double>(std::cos(a), content.data() + 48 + 16 * v);
+        qToLittleEndian<double>(std::sin(a), content.data() + 56 + 16 * v);
+    }
+    QByteArray head(8, '\0');
+    be(head, 0, 1);
+    be(head, 4, qint32(content.size() / 2));
+    f.shp = f.shp.left(100) + head + content;
+    be(f.shp, 24, qint32(f.shp.size() / 2));
+    QByteArray entry(8, '\0');
+    be(entry, 0, 50);
+    be(entry, 4, qint32(content.size() / 2));
+    f.shx = f.shx.left(100) + entry.repeated(entries);
+    be(f.shx, 24, qint32(f.shx.size() / 2));
+    // The table: its first field only, one row per entry.
+    QByteArray dbf = f.dbf.left(32 + 32) + '\r';
+    qToLittleEndian<quint32>(entries, dbf.data() + 4);
+    qToLittleEndian<quint16>(32 + 32 + 1, dbf.data() + 8);
+    qToLittleEndian<quint16>(1 + 9, dbf.data() + 10);
+    for (int r = 0; r < entries; ++r)
+        dbf += ' ' + QByteArray::number(r).rightJustified(9, ' ');
+    f.dbf = dbf + '\x1a';
+}
+
 struct Case
 {
     const char *name;
@@ -185,6 +224,7 @@ const std::vector<Case> &cases()
         {"one bit flipped in a point count", false, [](Files &f) { le(f.shp, shape(f, 8) + 40, 0x10000005); }},
         {"negative point count", false, [](Files &f) { le(f.shp, shape(f, 9) + 40, -5); }},
         {"index entries sharing a record", true, [](Files &f) { put(f.shx, 100 + 8 * 10, f.shx.mid(100 + 8 * 9, 8)); }},
+        {"every index entry on one big record", false, [](Files &f) { shareOneRecord(f); }},
         {"index entry beyond the file", false, [](Files &f) { be(f.shx, 100 + 8 * 4, 0x7fff0000); }},
         {"ring of three points", false, [](Files &f) { le(f.shp, shape(f, 3) + 40, 3); }},
         {"ring left open", true, [](Files &f) { le(f.shp, shape(f, 3) + 40, 4); }},
