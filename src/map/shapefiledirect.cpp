@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -41,10 +42,24 @@ struct Mapped
     Mapped() = default;
     Mapped(const Mapped &) = delete;
     Mapped &operator=(const Mapped &) = delete;
-    ~Mapped()
+    ~Mapped() { release(); }
+
+    void release()
     {
         if (data)
             ::munmap(const_cast<uchar *>(data), size_t(size));
+        data = nullptr;
+    }
+
+    // Gives back the pages wholly within [from, to), read and no longer needed: the memory of
+    // a big layer is then its store's, not its files' as well.
+    void drop(qint64 from, qint64 to) const
+    {
+        const qint64 page = ::sysconf(_SC_PAGESIZE);
+        from = (from + page - 1) / page * page;
+        to = std::min(to, size) / page * page;
+        if (data && to > from)
+            ::madvise(const_cast<uchar *>(data) + from, size_t(to - from), MADV_DONTNEED);
     }
 
     bool open(const QString &path)
@@ -166,6 +181,7 @@ struct Slot
     qint64 first = 0, last = 0;
     size_t parts = 0, points = 0;          // counted ahead
     qint64 bytes = 0;                      // of the .shp the range's records take, headers included
+    qint64 shpFrom = std::numeric_limits<qint64>::max(), shpTo = 0;   // the span of the .shp they lie in
     size_t partBase = 0, pointBase = 0;    // where they start in the store
     std::vector<QStringList> dicts;        // per text column, this range's own texts
     Rectangle extent;
@@ -198,6 +214,8 @@ bool countRange(const Mapped &shp, const Mapped &shx, const Dbf &dbf, int fileTy
         if (!c || !kindOf(le32(c), &kind) || (kind != Kind::Null && le32(c) != fileType))
             return false;
         slot.bytes += 8 + length;
+        slot.shpFrom = std::min<qint64>(slot.shpFrom, c - 8 - shp.data);
+        slot.shpTo = std::max<qint64>(slot.shpTo, c + length - shp.data);
         switch (kind) {
         case Kind::Null:
             break;
@@ -300,9 +318,9 @@ bool plainDecimal(const char *s, int n, double *out)
 class RangeReader
 {
 public:
-    RangeReader(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Kind layerKind, int fileType,
-                FeatureStore &store, Slot &slot, const QString &encoding)
-        : mShp(shp), mShx(shx), mDbf(dbf), mKind(layerKind), mFileType(fileType), mStore(store), mSlot(slot), mDecoder(encoding),
+    RangeReader(const Mapped &shp, const Mapped &shx, const Mapped &dbfFile, const Dbf &dbf, Kind layerKind,
+                int fileType, FeatureStore &store, Slot &slot, const QString &encoding)
+        : mShp(shp), mShx(shx), mDbfFile(dbfFile), mDbf(dbf), mKind(layerKind), mFileType(fileType), mStore(store), mSlot(slot), mDecoder(encoding),
           mIndexes(dbf.fields.size()), mPart(slot.partBase), mPoint(slot.pointBase)
     {
         mSlot.dicts.assign(dbf.fields.size(), QStringList{QString()});
@@ -329,7 +347,12 @@ public:
             }
         }
         // What was counted ahead is what was read, or the file changed under the reader.
-        return mPart == mSlot.partBase + mSlot.parts && mPoint == mSlot.pointBase + mSlot.points;
+        if (mPart != mSlot.partBase + mSlot.parts || mPoint != mSlot.pointBase + mSlot.points)
+            return false;
+        mShp.drop(mSlot.shpFrom, mSlot.shpTo);
+        const qint64 table = mDbf.records - mDbfFile.data;
+        mDbfFile.drop(table + mSlot.first * mDbf.recordLength, table + mSlot.last * mDbf.recordLength);
+        return true;
     }
 
 private:
@@ -543,6 +566,7 @@ private:
 
     const Mapped &mShp;
     const Mapped &mShx;
+    const Mapped &mDbfFile;
     const Dbf &mDbf;
     Kind mKind;
     int mFileType;
@@ -677,8 +701,12 @@ bool readShapefileDirect(const QString &shpPath, const QString &encoding, Featur
             c.nulls.resize(size_t(count));
         }
     }
-    if (!onThreads(chunks, [&](int k) { return RangeReader(shp, shx, dbf, layerKind, fileType, s, ranges[size_t(k)], encoding).read(); }))
+    if (!onThreads(chunks, [&](int k) { return RangeReader(shp, shx, dbfFile, dbf, layerKind, fileType, s, ranges[size_t(k)], encoding).read(); }))
         return false;
+    // Read: the files are no longer needed while the texts are joined.
+    shp.release();
+    shx.release();
+    dbfFile.release();
     joinTexts(s, ranges);
 
     store.shapeType = ShapeNone;
