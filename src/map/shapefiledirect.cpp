@@ -426,8 +426,8 @@ private:
     }
 
     // Whether a polygon's rings are in the order GDAL gives them: each outer ring (clockwise)
-    // followed by its holes (anticlockwise, within the outer ring's box). GDAL sorts rings
-    // given otherwise into polygons of its own, which is left to it.
+    // followed by its holes (anticlockwise, within the outer ring's box), every ring closed.
+    // GDAL sorts rings given otherwise into polygons of its own, which is left to it.
     static bool plainRings(const uchar *starts, const uchar *xyBytes, qint64 parts, qint64 points)
     {
         const auto xy = [xyBytes](qint64 i) { return le64f(xyBytes + 8 * i); };
@@ -444,6 +444,9 @@ private:
                 ringBox[2] = std::max(ringBox[2], xy(2 * v));
                 ringBox[3] = std::max(ringBox[3], xy(2 * v + 1));
             }
+            // Open rings and rings without area have no orientation to go by.
+            if (std::memcmp(xyBytes + 16 * s, xyBytes + 16 * (t - 1), 16) != 0)
+                return false;
             const double area = ringArea(xyBytes + 16 * s, t - s);
             if (!(area != 0))
                 return false;

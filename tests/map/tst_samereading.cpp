@@ -213,6 +213,10 @@ const std::vector<Case> &cases()
              put(f.shp, xy, hole);
              put(f.shp, xy + 80, outer);
          }},
+        {"hole left open", false, [](Files &f) { put(f.shp, shape(f, 0) + 44 + 8 + 80 + 64, QByteArray(16, '\x11')); }},
+        {"hole outside its outer ring's box", false, [](Files &f) {
+             put(f.shp, shape(f, 0) + 44 + 8 + 80, ring(-8, 2, -2, 8, false));
+         }},
         {"two outer rings", true, [](Files &f) {
              // The hole of record 0 turned round: a second outer ring within the first.
              const qsizetype xy = shape(f, 0) + 44 + 8 + 80;
