@@ -14,11 +14,13 @@ namespace urbix {
 namespace {
 
 // The sibling of a .shp with another extension, as the folder spells it (ot.SHX for ot.shp),
-// or empty when the folder has none.
+// or empty when the folder has none. A pipe or device under that name is none: the reader never
+// opens it (see ShapefileFiles).
 QString siblingFile(const QString &dataFolder, const QString &shpName, const char *extension)
 {
-    return findDataFile(dataFolder, QFileInfo(shpName).completeBaseName() + QLatin1Char('.')
-                                        + QLatin1String(extension));
+    const QString found = findDataFile(dataFolder, QFileInfo(shpName).completeBaseName() + QLatin1Char('.')
+                                                       + QLatin1String(extension));
+    return QFileInfo(found).isFile() ? found : QString();
 }
 
 QString siblingName(const QString &shpName, const char *extension)
@@ -58,8 +60,10 @@ LayerDamage layerDamage(const LayerRow &row, const QString &dataFolder, const QS
                         const mapkit::MapLayer &layer, bool valid)
 {
     LayerDamage d;
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return d;   // missing: skipped without a word
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return d;   // missing: skipped without a word; a pipe, a device or a folder under the
+                    // name is a file that does not read, and is named below
     d.layerName = QString::fromLatin1(row.name);   // a file that did not open names no layer
     d.fileName = QFileInfo(path).fileName();
     if (!valid) {
