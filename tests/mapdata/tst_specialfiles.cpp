@@ -91,10 +91,10 @@ void TestSpecialFiles::layerFiles_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("line");     // empty: the plan loads without a word
     QTest::addColumn<int>("records");      // ot's records in the map; -1: not in the map
-    const QString noDbf = QStringLiteral("ot (ot.shp): λείπει το αρχείο ot.dbf· τα σχήματα διαβάστηκαν χωρίς τα στοιχεία τους");
-    const QString noShx = QStringLiteral("ot (ot.shp): δεν διαβάστηκε· λείπει το αρχείο ot.shx");
-    const QString broken = QStringLiteral("ot (ot.shp): δεν διαβάστηκε· το αρχείο είναι κατεστραμμένο ή δεν είναι shapefile");
-    const QString threeOfFour = QStringLiteral("ot (ot.shp): διαβάστηκαν ολόκληρες 3 από τις 4 εγγραφές");
+    const QString noDbf = QStringLiteral("Οικοδομικά τετράγωνα — ot (ot.shp): λείπει το αρχείο ot.dbf· τα σχήματα διαβάστηκαν χωρίς τα στοιχεία τους");
+    const QString noShx = QStringLiteral("Οικοδομικά τετράγωνα — ot (ot.shp): δεν διαβάστηκε· λείπει το αρχείο ot.shx");
+    const QString broken = QStringLiteral("Οικοδομικά τετράγωνα — ot (ot.shp): δεν διαβάστηκε· το αρχείο είναι κατεστραμμένο ή δεν είναι shapefile");
+    const QString threeOfFour = QStringLiteral("Οικοδομικά τετράγωνα — ot (ot.shp): διαβάστηκαν ολόκληρες 3 από τις 4 εγγραφές");
     QTest::newRow("pipe as the .dbf") << "fifo" << "ot.dbf" << noDbf << 4;
     QTest::newRow("pipe as the .DBF") << "fifo" << "ot.DBF" << noDbf << 4;
     QTest::newRow("pipe as the .dbf, other case") << "fifo" << "OT.DBF" << noDbf << 4;
