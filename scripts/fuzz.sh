@@ -25,12 +25,18 @@ declare -A extra=([urbix-fuzz-rtf]=-dict=tests/rtf/fuzz/rtf.dict)
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
+# The targets build with the other test programs, out of the viewer's folder.
+bin="$dir/tests/bin"
 failed=()
 for t in "${targets[@]}"; do
+  if [ ! -x "$bin/$t" ]; then
+    echo "fuzzing: $bin/$t was not built" >&2
+    exit 1
+  fi
   corpus="$dir/corpus/$t"
   mkdir -p "$corpus" "$dir/findings/$t"
   echo "== $t: ${seconds} s"
-  if ! "$dir/bin/$t" "$corpus" "${seeds[$t]}" ${extra[$t]:-} -max_total_time="$seconds" -timeout=10 \
+  if ! "$bin/$t" "$corpus" "${seeds[$t]}" ${extra[$t]:-} -max_total_time="$seconds" -timeout=10 \
        -rss_limit_mb=2048 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$dir/findings/$t/" \
        >"$dir/$t.log" 2>&1; then
     tail -40 "$dir/$t.log"
