@@ -8,6 +8,7 @@
 #include "map/mapwidget.h"
 #include "mapdata/layerstack.h"
 #include "ui/messages.h"
+#include "watchdog.h"
 
 #include "jetwriter.h"
 
@@ -30,37 +31,6 @@ namespace {
 
 const QString kDamagedHead = QStringLiteral("Ορισμένα επίπεδα του χάρτη είναι κατεστραμμένα και δεν εμφανίζονται ολόκληρα:");
 
-// Ends the process if the thread that made it does not come back within the given time.
-class Watchdog
-{
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : mThread([this, limit] {
-              std::unique_lock<std::mutex> lock(mMutex);
-              if (!mDone.wait_for(lock, limit, [this] { return mStop; })) {
-                  std::fputs("watchdog: the layer stack did not come back\n", stderr);
-                  std::fflush(stderr);
-                  ::_exit(3);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mStop = true;
-        }
-        mDone.notify_all();
-        mThread.join();
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mDone;
-    bool mStop = false;
-    std::thread mThread;
-};
 
 bool writeDatabase(const QString &folder)
 {
@@ -147,7 +117,7 @@ void TestSpecialFiles::layerFiles()
     QLineEdit date;
     ScriptedMessages messages;
     {
-        const Watchdog watchdog(std::chrono::seconds(60));
+        const testsupport::Watchdog watchdog(std::chrono::seconds(60), "the layer stack did not come back");
         LayerStackTargets t;
         t.map = &map;
         t.dataFolder = dir.path();

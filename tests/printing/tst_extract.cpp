@@ -12,6 +12,7 @@
 #include "printing/blockextract.h"
 #include "printing/pagefurniture.h"
 #include "printing/printdialogs.h"
+#include "scripteddialogs.h"
 #include "printing/printseam.h"
 #include "shell/mainwindow.h"
 #include "ui/messages.h"
@@ -27,29 +28,6 @@ using namespace urbix;
 
 namespace {
 
-// The dialogs of the preview and the file name, answered by the test: the preview draws its
-// pages into a PDF file.
-class ScriptedDialogs : public PrintDialogs
-{
-public:
-    QString answer;          // the file name the save dialog gives
-    QString previewFile;     // where the preview's pages go
-    QStringList captions;
-
-    QString pdfFileName(QWidget *, const QString &caption, const QString &) override
-    {
-        captions << caption;
-        return answer;
-    }
-    void preview(QWidget *, const QString &caption, QPrinter &printer,
-                 const std::function<void(QPrinter &)> &paint) override
-    {
-        captions << caption;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(previewFile);
-        paint(printer);
-    }
-};
 
 // Pixels of img whose red, green and blue are not all alike: colour on the page.
 int colouredPixels(const QImage &img)
@@ -132,7 +110,7 @@ private:
     QTemporaryDir mDir;
     QString mPlan;
     ScriptedMessages mMessages;
-    ScriptedDialogs mDialogs;
+    testsupport::ScriptedDialogs mDialogs;
     std::unique_ptr<PdfFolderSeam> mSeam;
     QPointer<MainWindow> mWindow;
 };

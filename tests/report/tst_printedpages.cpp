@@ -5,6 +5,7 @@
 // urbix-report --document-pdf.
 #include "printing/pagefurniture.h"
 #include "printing/printdialogs.h"
+#include "scripteddialogs.h"
 #include "printing/printseam.h"
 #include "report/reportpdf.h"
 #include "report/reportwindows.h"
@@ -116,27 +117,6 @@ bool fourBorders(const QImage &img, QString *why)
     return missing.isEmpty();
 }
 
-class ScriptedDialogs : public PrintDialogs
-{
-public:
-    QString answer;
-    QString previewFile;
-    QStringList captions;
-
-    QString pdfFileName(QWidget *, const QString &caption, const QString &) override
-    {
-        captions << caption;
-        return answer;
-    }
-    void preview(QWidget *, const QString &caption, QPrinter &printer,
-                 const std::function<void(QPrinter &)> &paint) override
-    {
-        captions << caption;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(previewFile);
-        paint(printer);
-    }
-};
 
 } // namespace
 
@@ -163,7 +143,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> mDir;
     ScriptedMessages mMessages;
-    ScriptedDialogs mDialogs;
+    testsupport::ScriptedDialogs mDialogs;
     std::unique_ptr<PdfFolderSeam> mSeam;
     std::unique_ptr<ReportWindows> mReports;
 };

@@ -9,6 +9,7 @@
 #include "reportfixture.h"
 #include "rtf/reader.h"
 #include "ui/messages.h"
+#include "watchdog.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -31,37 +32,6 @@ namespace {
 
 const QString kText = QStringLiteral("Χρήσεις γης του τετραγώνου 200");
 
-// Ends the process if the GUI thread does not come back within the given time.
-class Watchdog
-{
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : mThread([this, limit] {
-              std::unique_lock<std::mutex> lock(mMutex);
-              if (!mDone.wait_for(lock, limit, [this] { return mStop; })) {
-                  std::fputs("watchdog: the report did not come back (blocked on the document)\n", stderr);
-                  std::fflush(stderr);
-                  ::_exit(3);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mStop = true;
-        }
-        mDone.notify_all();
-        mThread.join();
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mDone;
-    bool mStop = false;
-    std::thread mThread;
-};
 
 } // namespace
 
@@ -133,7 +103,7 @@ void TestSpecialDocuments::document()
     ScriptedMessages messages;
     ReportWindows reports(plan, messages);
     {
-        const Watchdog watchdog(std::chrono::seconds(30));
+        const testsupport::Watchdog watchdog(std::chrono::seconds(30), "the report did not come back (blocked on the document)");
         QVERIFY(reports.showBlockTerms(QStringLiteral("200")));
     }
     QVERIFY(reports.dialog()->isVisible());
