@@ -111,6 +111,9 @@ Reply terms(const Service &s, const QString &id)
             const TermPlace place = s.reports->termPlaces().value(name);
             item.insert(QStringLiteral("section"), place.section);
             item.insert(QStringLiteral("title"), place.caption);
+            item.insert(QStringLiteral("column"), place.column);
+            item.insert(QStringLiteral("x"), place.x);
+            item.insert(QStringLiteral("y"), place.y);
         }
         list.append(item);
     }

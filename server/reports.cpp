@@ -61,29 +61,44 @@ Reply pdf(const QByteArray &bytes, const QString &name)
     return r;
 }
 
-// The section heading and line caption of each value label, from where the page puts them.
+// The section heading, line caption and column caption of each value label, from where the
+// page puts them: the heading is the last bold caption above, the line caption the nearest one
+// to its left on its line, the column caption the nearest small one above it, under the heading,
+// across its middle.
 QHash<QString, TermPlace> placesOf(const TermsPreview &page)
 {
     QHash<QString, TermPlace> places;
+    const QList<QLabel *> values = page.valueLabels().values();
     QList<const QLabel *> texts;
     for (const QLabel *label : page.findChildren<QLabel *>()) {
-        if (!page.valueLabels().values().contains(const_cast<QLabel *>(label)) && !label->text().trimmed().isEmpty())
+        if (!values.contains(const_cast<QLabel *>(label)) && !label->text().trimmed().isEmpty())
             texts << label;
     }
+    auto isHeading = [](const QLabel *t) { return t->font().bold() && t->font().pointSizeF() < 11; };
     for (auto it = page.valueLabels().cbegin(); it != page.valueLabels().cend(); ++it) {
         const QRect g = it.value()->geometry();
-        const QLabel *heading = nullptr, *caption = nullptr;
+        const QLabel *heading = nullptr, *caption = nullptr, *column = nullptr;
         for (const QLabel *t : texts) {
             const QRect tg = t->geometry();
-            if (t->font().bold() && t->font().pointSizeF() < 11 && tg.top() <= g.top()
-                && (!heading || tg.top() > heading->geometry().top()))
+            if (isHeading(t) && tg.top() <= g.top() && (!heading || tg.top() > heading->geometry().top()))
                 heading = t;
+        }
+        const int sectionTop = heading ? heading->geometry().bottom() : 0;
+        for (const QLabel *t : texts) {
+            const QRect tg = t->geometry();
+            if (isHeading(t))
+                continue;
             if (tg.right() <= g.left() + 2 && tg.top() < g.center().y() && tg.bottom() > g.center().y()
                 && (!caption || tg.left() > caption->geometry().left()))
                 caption = t;
+            // Column captions are in the small type of the values.
+            if (t->font().pointSizeF() < 9 && tg.bottom() <= g.top() && tg.top() > sectionTop && tg.left() <= g.center().x()
+                && tg.right() >= g.center().x() && (!column || tg.top() > column->geometry().top()))
+                column = t;
         }
         places.insert(it.key(), TermPlace{heading ? heading->text().trimmed() : QString(),
-                                          caption ? caption->text().trimmed() : QString()});
+                                          caption ? caption->text().trimmed() : QString(),
+                                          column ? column->text().trimmed() : QString(), g.left(), g.top()});
     }
     return places;
 }

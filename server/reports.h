@@ -24,13 +24,17 @@ class ReportWindows;
 
 namespace urbix::serve {
 
-// Where a value label of the terms page stands: the section heading above it and the caption
-// on its line (empty where the line has none).
+// Where a value label of the terms page stands: the section heading above it, the caption on
+// its line and the caption over its column (each empty where there is none), and its place on
+// the page in pixels, so that a reader can lay the values out in the page's lines and columns.
 struct TermPlace
 {
     QString section;
     QString caption;
-};
+    QString column;
+    int x = 0;
+    int y = 0;
+}; 
 
 class WindowlessReports : public QObject
 {

@@ -25,7 +25,7 @@
 
   function showOutline(block) {
     if (highlight) { map.removeLayer(highlight); }
-    highlight = L.polygon(block.outline || [], { color: '#ff0000', weight: 3, fillOpacity: 0.35 }).addTo(map);
+    highlight = L.polygon(block.outline || [], { color: '#ff0000', weight: 3, fillOpacity: 0.35, interactive: false }).addTo(map);
   }
 
   function showTerms(block, terms) {
@@ -35,11 +35,14 @@
     $('termspdf').href = base + '/terms.pdf';
     $('extractpdf').href = base + '/extract.pdf';
     $('landuse').href = base + '/landuse';
+    // The values in the page's own lines and columns: a section under its heading, a line per
+    // row of the printed page with its caption first, the column captions over the first line.
     var sections = $('sections');
     sections.textContent = '';
-    var current = null, table = null;
-    terms.terms.forEach(function (t) {
-      if (!t.caption || !t.caption.trim()) { return; }
+    var items = terms.terms.filter(function (t) { return t.caption && t.caption.trim(); });
+    items.sort(function (a, b) { return (a.y - b.y) || (a.x - b.x); });
+    var current = null, table = null, line = null, lineY = null, headed = false;
+    items.forEach(function (t) {
       if (t.section !== current || !table) {
         current = t.section;
         if (current) {
@@ -49,14 +52,31 @@
         }
         table = document.createElement('table');
         sections.appendChild(table);
+        line = null;
+        headed = false;
       }
-      var row = table.insertRow();
-      row.dataset.label = t.label;
-      var title = row.insertCell();
-      title.className = 't';
-      title.textContent = t.title;
-      var value = row.insertCell();
+      if (!line || Math.abs(t.y - lineY) > 4) {
+        line = table.insertRow();
+        lineY = t.y;
+        var caption = line.insertCell();
+        caption.className = 't';
+        caption.textContent = t.title;
+      } else if (!line.cells[0].textContent && t.title) {
+        line.cells[0].textContent = t.title;
+      }
+      if (t.column && !headed) {
+        // The column captions of this line, once per section, in a line of their own above it.
+        var head = table.insertRow(line.rowIndex);
+        head.className = 'h';
+        head.insertCell();
+        items.forEach(function (o) {
+          if (o.section === current && Math.abs(o.y - lineY) <= 4) { head.insertCell().textContent = o.column; }
+        });
+        headed = true;
+      }
+      var value = line.insertCell();
       value.className = 'v';
+      value.dataset.label = t.label;
       value.textContent = t.caption;
     });
     $('terms').hidden = false;
