@@ -15,8 +15,6 @@
 
 namespace urbix::serve {
 
-class Projections;
-
 // One city block, as the answers of the service name it.
 struct BlockInfo
 {

@@ -537,9 +537,7 @@ Reply handleWms(const Service &s, const Query &q)
     if (request == QLatin1String("GetCapabilities")) {
         if (service != QLatin1String("WMS"))
             return wmsException(QString(), QStringLiteral("SERVICE must be WMS"));
-        const QString version = q.value("version");
-        if (!version.isEmpty() && version != QLatin1String("1.3.0") && !q.has("version"))
-            return wmsException(QString(), QStringLiteral("VERSION must be 1.3.0"));
+        // Whatever version a client asks for, the one it gets is 1.3.0 (the negotiation of WMS).
         return Reply{200, QByteArrayLiteral("text/xml; charset=utf-8"), capabilitiesXml(s, q.baseUrl), {}};
     }
     if (!service.isEmpty() && service != QLatin1String("WMS"))

@@ -121,6 +121,9 @@ private slots:
         QTest::newRow("post") << QByteArray("POST /wms HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc") << 405;
         QTest::newRow("delete") << QByteArray("DELETE /api/blocks/82 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n") << 405;
         QTest::newRow("garbage line") << QByteArray("HELLO\r\n\r\n") << 400;
+        QTest::newRow("range past the end") << QByteArray("GET /api/regions HTTP/1.1\r\nHost: x\r\nRange: bytes=999999999-\r\nConnection: close\r\n\r\n") << 416;
+        QTest::newRow("broken range") << QByteArray("GET /api/regions HTTP/1.1\r\nHost: x\r\nRange: bytes=5-1,a-b,-\r\nConnection: close\r\n\r\n") << 416;
+        QTest::newRow("bad host") << QByteArray("GET /wms?SERVICE=WMS&REQUEST=GetCapabilities HTTP/1.1\r\nHost: <script>\r\nConnection: close\r\n\r\n") << 200;
     }
     void badRequestsAreRefusedAndServingGoesOn()
     {
@@ -128,6 +131,8 @@ private slots:
         QFETCH(int, status);
         const Answer a = request.startsWith('/') ? mServe.request(request) : mServe.raw(request);
         QCOMPARE(a.status, status);
+        // A Host header that is no host name does not reach the capabilities' addresses.
+        QVERIFY(!a.body.contains("<script>"));
         QVERIFY(mServe.running());
         QCOMPARE(mServe.get("/health").status, 200);
     }
