@@ -12,6 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
+#include <variant>
+
 namespace urbix::serve {
 
 namespace {
@@ -79,9 +82,21 @@ bool isPlainId(const QString &text)
     return !text.isEmpty() && text.size() <= 9 && isPlainDecimalNumber(text);
 }
 
-// The terms row of the block, or the answer that says why there is none.
+// Requests reading the planning database, at once or waiting for the reader process.
+std::atomic<int> gReading{0};
+
+// The terms row of the block, or the answer that says why there is none. The reader process
+// answers one read at a time; so that reads held up by a slow database file cannot take every
+// connection of the service, at most limits.maxReads requests read or wait, the others get 503.
 std::variant<PlanningRow, Reply> termsRow(const Service &s, const QString &id)
 {
+    struct Count
+    {
+        Count() { ++gReading; }
+        ~Count() { --gReading; }
+    } reading;
+    if (gReading.load() > s.limits.maxReads)
+        return Reply::busy(false);
     const PlanningRowResult row = queryFirstRow(s.plan.dataFolder(), blockTermsStatement(id));
     if (row.isValid())
         return row.value();

@@ -1,5 +1,7 @@
 #include "service.h"
 
+#include <algorithm>
+
 namespace urbix::serve {
 
 Service::Service(const QString &dataFolder, int workers, int drawThreads, QStringList *notes)
@@ -7,6 +9,7 @@ Service::Service(const QString &dataFolder, int workers, int drawThreads, QStrin
     , projections(plan.projectionText())
     , pool(dataFolder, workers, drawThreads, workers * 8)
 {
+    limits.maxReads = std::max(4, workers * 2);
     if (!projections.planCrsNote().isEmpty() && notes)
         notes->append(projections.planCrsNote());
 }

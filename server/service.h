@@ -18,6 +18,7 @@ struct ServiceLimits
     int maxPixels = 4096;        // width and height of a picture
     int drawWaitMs = 3000;       // a request waits this long for a drawing map, then 503
     int reportWaitMs = 10000;    // the same for a printed page
+    int maxReads = 8;            // requests reading the planning database or waiting to
 };
 
 struct Service
