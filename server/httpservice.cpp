@@ -12,6 +12,8 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -193,6 +195,12 @@ HttpService::HttpService(const Service &service, QHash<QString, StaticFile> file
 {
     httplib::Server &s = *mServer;
     s.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+    // SO_REUSEADDR only: with the library's SO_REUSEPORT a second service started on a port in
+    // use would silently share it instead of being refused.
+    s.set_socket_options([](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // A slow or silent client holds a connection a few seconds at most.
     s.set_read_timeout(5, 0);
     s.set_write_timeout(5, 0);

@@ -69,16 +69,24 @@ Plan::Plan(const QString &dataFolder, QStringList *notes)
                 mById.emplace(qint64(id), all.records()[i]);
         }
     }
+    bool databaseFailed = false;
     for (const PlanningRegion &r : planningRegions()) {
         RegionInfo info;
         info.code = r.code;
         info.name = r.displayName();
+        if (databaseFailed) {
+            mRegions.push_back(info);
+            continue;
+        }
         const PlanningRowResult row = queryFirstRow(dataFolder, regionExtentStatement(r.codeText()));
         if (row.isValid()) {
             if (const auto extent = regionExtent(row.value(), mFullExtent))
                 info.extent = *extent;
-        } else if (notes && row.failure().reason() != PlanningFailure::Reason::NoRow) {
-            notes->append(QStringLiteral("region %1: %2").arg(r.code).arg(row.errorString()));
+        } else if (row.failure().reason() != PlanningFailure::Reason::NoRow && !databaseFailed) {
+            // A database that cannot be read is told once, not for every region.
+            if (notes)
+                notes->append(QStringLiteral("region extents: %1").arg(row.errorString()));
+            databaseFailed = true;
         }
         mRegions.push_back(info);
     }

@@ -4,6 +4,7 @@
 
 #include "drawpool.h"
 #include "httpservice.h"
+#include "programrun.h"
 
 #include <QtTest>
 
@@ -152,6 +153,17 @@ private slots:
         QVERIFY(t.elapsed() < 2000);
         QVERIFY(slow->wait(30000));
         delete slow;
+    }
+
+    void aPortInUseIsRefused()
+    {
+        // A second service on the port of the first ends at once, and does not share the port.
+        const testsupport::ProgramRun second = testsupport::runProgram(
+            QStringLiteral(URBIX_BIN_DIR "/urbix-serve"),
+            {"--data", planFolder(), "--listen", QStringLiteral("127.0.0.1:%1").arg(mServe.port())}, {}, 20000);
+        QCOMPARE(second.status, 2);
+        QVERIFY(second.err.contains("cannot listen on"));
+        QCOMPARE(mServe.get("/health").status, 200);
     }
 
     void oneLogLinePerRequest()
