@@ -205,7 +205,7 @@ HttpService::HttpService(const Service &service, QHash<QString, StaticFile> file
     s.set_read_timeout(5, 0);
     s.set_write_timeout(5, 0);
     s.set_keep_alive_timeout(2);
-    s.set_keep_alive_max_count(100);
+    s.set_keep_alive_max_count(20);
     s.set_payload_max_length(4096);
     s.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         tRequestStart = std::chrono::steady_clock::now();

@@ -112,7 +112,7 @@ int main(int argc, char **argv)
     service.reports = &reports;
 
     // Enough connections for every drawing map to be busy while others wait or are turned away.
-    HttpService http(service, std::move(files), std::max(16, workers * 4));
+    HttpService http(service, std::move(files), std::max(64, workers * 8));
     const int bound = http.bind(host, port);
     if (bound < 0)
         return fail(QStringLiteral("cannot listen on %1").arg(parser.value(listenOpt)));
