@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing urbix need, when they are missing.
-# Usage: scripts/deps.sh build|run|test|package|cups|cups-pdf
+# Usage: scripts/deps.sh build|run|test|package|cups|cups-pdf|serve-clients|serve-bench
 # (cups and cups-pdf: the print server and its PDF queue for the printer tier; the PDF driver sets
 # up its queue only while the server runs, so it comes second, once the server is up.)
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin zlib1g-dev
-            mdbtools mdbtools-dev libboost-dev fonts-liberation fonts-dejavu-core qt6-l10n-tools)
+            mdbtools mdbtools-dev libboost-dev fonts-liberation fonts-dejavu-core qt6-l10n-tools
+            libcpp-httplib-dev libjs-leaflet)
 run_pkgs=(xvfb xauth imagemagick xdotool)
 # clang-14 and libclang-rt-14-dev: the libFuzzer targets of scripts/fuzz.sh, run by CI.
-test_pkgs=(xvfb xauth poppler-utils unrtf dpkg-dev clang-14 libclang-rt-14-dev)
+test_pkgs=(xvfb xauth poppler-utils unrtf dpkg-dev clang-14 libclang-rt-14-dev systemd haproxy curl)
 package_pkgs=(dpkg-dev)
+# The map service's real clients (QGIS headless, Chromium) and its benchmark with its peers.
+serve_clients_pkgs=(python3-qgis chromium chromium-driver xvfb xauth)
+serve_bench_pkgs=(haproxy wrk mapserver-bin cgi-mapserver spawn-fcgi nginx-light qgis-server python3-qgis)
 cups_pkgs=(cups)
 cups_pdf_pkgs=(printer-driver-cups-pdf)
 
@@ -19,9 +23,11 @@ case "${1:-build}" in
   run)   want=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
   test)  want=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
   package) want=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
+  serve-clients) want=("${serve_clients_pkgs[@]}") ;;
+  serve-bench) want=("${build_pkgs[@]}" "${serve_bench_pkgs[@]}") ;;
   cups)  want=("${cups_pkgs[@]}") ;;
   cups-pdf) want=("${cups_pdf_pkgs[@]}") ;;
-  *) echo "usage: $0 build|run|test|package|cups|cups-pdf" >&2; exit 2 ;;
+  *) echo "usage: $0 build|run|test|package|cups|cups-pdf|serve-clients|serve-bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -78,7 +78,11 @@ void TestDeb::contents()
 {
     // The programs and the plan in one folder; the commands linked into /usr/bin.
     QStringList wanted = {"/opt/urbix/urbixdb.mdb", "/usr/share/applications/urbix.desktop",
-                          "/usr/bin/urbix -> ../../opt/urbix/urbix"};
+                          "/usr/bin/urbix -> ../../opt/urbix/urbix",
+                          // The map service: its page with Leaflet, the balancer's set-up, its units.
+                          "/opt/urbix/www/index.html", "/opt/urbix/www/leaflet/leaflet.js",
+                          "/opt/urbix/serve/haproxy.cfg", "/opt/urbix/serve/urbix-serve-pool",
+                          "/lib/systemd/system/urbix-serve.service", "/lib/systemd/system/urbix-serve@.service"};
     for (const QString &program : QStringLiteral(URBIX_INSTALLED_PROGRAMS).split(','))
         wanted << "/opt/urbix/" + program;
     for (const char *layer : {"akto", "land", "sea", "kx", "ot", "oikodom", "odoi", "train", "detail",

@@ -1,0 +1,139 @@
+#include "drawpool.h"
+
+#include "map/pngwriter.h"
+#include "mapdata/layerstack.h"
+#include "thematic/maptarget.h"
+#include "thematic/referencelayers.h"
+#include "thematic/zonemaps.h"
+#include "ui/messages.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace urbix::serve {
+
+namespace {
+
+class CollectMessages : public Messages
+{
+public:
+    QMessageBox::StandardButton show(const MessageRequest &request) override
+    {
+        texts << request.text;
+        return request.defaultButton;
+    }
+    QStringList texts;
+};
+
+} // namespace
+
+DrawSlot::DrawSlot(const QString &dataFolder, int threads)
+    : mDataFolder(dataFolder)
+{
+    CollectMessages quiet;   // the plan's damage is told once, at start, by the plan itself
+    buildLayers(mView.layers(), dataFolder, quiet);
+    mView.setThreadCount(threads);
+    // The legend of a zone map is part of the picture, as in urbix-render and on screen.
+    mLegend = std::make_unique<ZoneLegend>(mView);
+    mView.setAfterLayerDraw([legend = mLegend.get()](int index) { legend->afterLayerDraw(index); });
+    mFile = ::memfd_create("urbix-serve-png", MFD_CLOEXEC);
+}
+
+DrawSlot::~DrawSlot()
+{
+    if (mFile >= 0)
+        ::close(mFile);
+}
+
+QString DrawSlot::applyStyle(const MapStyle &style)
+{
+    if (style == mStyle)
+        return {};
+    CollectMessages messages;
+    const MapTarget target = MapTarget::of(mView);
+    ReferenceLayers references(target, mMarks);
+    // A switch flipped in one style and not in the other is flipped back or forth.
+    for (const ReferenceEntry &e : referenceEntries()) {
+        const QString name = QLatin1String(e.name);
+        if (mStyle.switches.contains(name) != style.switches.contains(name))
+            references.toggle(name);
+    }
+    if (style.zone != mStyle.zone) {
+        ZoneMaps zones(target, mMarks, messages);
+        if (style.zone.isEmpty())
+            zones.choosePlain();
+        else
+            zones.chooseZone(style.zone);
+    }
+    mStyle = style;
+    return messages.texts.join(QLatin1Char(' '));
+}
+
+QByteArray DrawSlot::png(const QImage &picture)
+{
+    if (mFile < 0)
+        return {};
+    ::ftruncate(mFile, 0);
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(mFile);
+    if (!mapkit::writePng(picture, path, 1))
+        return {};
+    struct stat st {};
+    if (::fstat(mFile, &st) != 0 || st.st_size <= 0)
+        return {};
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(mFile, bytes.data() + done, std::size_t(bytes.size() - done), off_t(done));
+        if (n <= 0)
+            return {};
+        done += n;
+    }
+    return bytes;
+}
+
+DrawPool::DrawPool(const QString &dataFolder, int count, int threads, int maxWaiting)
+    : mMaxWaiting(maxWaiting)
+{
+    for (int i = 0; i < std::max(1, count); ++i) {
+        mSlots.push_back(std::make_unique<DrawSlot>(dataFolder, threads));
+        mFree.push_back(mSlots.back().get());
+    }
+}
+
+DrawPool::Lease::~Lease()
+{
+    if (mSlot)
+        mPool->release(mSlot);
+}
+
+DrawPool::Lease DrawPool::acquire(int waitMs)
+{
+    std::unique_lock lock(mMutex);
+    if (mFree.empty()) {
+        if (mWaiting >= mMaxWaiting)
+            return {};
+        ++mWaiting;
+        const bool got = mFreed.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !mFree.empty(); });
+        --mWaiting;
+        if (!got)
+            return {};
+    }
+    DrawSlot *slot = mFree.back();
+    mFree.pop_back();
+    return Lease(this, slot);
+}
+
+void DrawPool::release(DrawSlot *slot)
+{
+    {
+        const std::lock_guard lock(mMutex);
+        mFree.push_back(slot);
+    }
+    mFreed.notify_one();
+}
+
+} // namespace urbix::serve

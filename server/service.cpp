@@ -1,0 +1,17 @@
+#include "service.h"
+
+#include <algorithm>
+
+namespace urbix::serve {
+
+Service::Service(const QString &dataFolder, int workers, int drawThreads, QStringList *notes)
+    : plan(dataFolder, notes)
+    , projections(plan.projectionText())
+    , pool(dataFolder, workers, drawThreads, workers * 8)
+{
+    limits.maxReads = std::max(4, workers * 2);
+    if (!projections.planCrsNote().isEmpty() && notes)
+        notes->append(projections.planCrsNote());
+}
+
+} // namespace urbix::serve

@@ -1,0 +1,35 @@
+#pragma once
+// Everything one service process holds: the plan, its coordinate systems, the drawing maps and
+// the limits. Nothing in it changes after start, so requests share it without state.
+#include "drawpool.h"
+#include "plan.h"
+#include "projections.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace urbix::serve {
+
+class WindowlessReports;
+
+struct ServiceLimits
+{
+    int maxPixels = 4096;        // width and height of a picture
+    int drawWaitMs = 3000;       // a request waits this long for a drawing map, then 503
+    int reportWaitMs = 10000;    // the same for a printed page
+    int maxReads = 8;            // requests reading the planning database or waiting to
+};
+
+struct Service
+{
+    Service(const QString &dataFolder, int workers, int drawThreads, QStringList *notes);
+
+    ServiceLimits limits;
+    Plan plan;
+    Projections projections;
+    DrawPool pool;
+    WindowlessReports *reports = nullptr;   // set by main(): lives on the program's main thread
+};
+
+} // namespace urbix::serve
