@@ -3,12 +3,15 @@
 #include "map/featurestore.h"
 #include "map/printpage.h"
 #include "mapdata/datadate.h"
+#include "mapdata/datafiles.h"
 #include "mapdata/layerstack.h"
 #include "mapdata/layertable.h"
 #include "mapdata/planningrow.h"
 #include "navigation/blockhighlight.h"
+#include "printing/blockextract.h"
 #include "printing/mapprintout.h"
 #include "report/blockterms.h"
+#include "report/reportpdf.h"
 #include "report/reportwindows.h"
 #include "report/termspreview.h"
 #include "report/termsprint.h"
@@ -132,59 +135,25 @@ Reply WindowlessReports::run(std::function<Reply()> job, int waitMs)
 Reply WindowlessReports::termsPdf(const PlanningRow &row)
 {
     mReports->fillReport(row);
-    TermsPreview *page = mReports->preview();
-    if (!page)
+    if (!mReports->preview())
         return Reply::jsonError(500, QStringLiteral("the terms page is not available"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("terms.pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setDocName(QStringLiteral("ΟΡΟΙ ΔΟΜΗΣΗΣ ΚΑΙ ΑΡΤΙΟΤΗΤΑΣ"));
-        if (!printTermsPage(*page, printer))
-            return Reply::jsonError(500, QStringLiteral("the terms page could not be printed"));
-    }
+    // The page as the viewer prints it, header and footer included.
+    if (const QString error = writeTermsPdf(*mReports, path); !error.isEmpty())
+        return Reply::jsonError(500, error);
     return pdf(readAndRemove(path), QStringLiteral("terms.pdf"));
 }
 
 Reply WindowlessReports::extractPdf(const BlockInfo &block)
 {
-    mapkit::MapView &view = *mExtractView;
-    mapkit::Rectangle around = block.box;
-    // The block in the middle of its surroundings: three times its size, at least 150 m across.
-    around.scaleRectangle(3.0);
-    if (around.width() < 150 || around.height() < 150) {
-        const mapkit::Point c = around.center();
-        const double half = std::max({around.width(), around.height(), 150.0}) / 2;
-        around = mapkit::Rectangle(c.x - half, c.y - half, c.x + half, c.y + half);
-    }
-    view.setSize(QSize(1123, 794));
-    view.setExtent(around);
-    const mapkit::MapLayer *blocks = view.layers().item(layername::Ot);
-    const int blockIndex = blocks ? view.layers().indexOf(blocks) : -1;
-    mapkit::Recordset found;
-    if (blocks) {
-        found = blocks->searchExpression(QStringLiteral("otcn_id = %1").arg(block.id));
-    }
-    view.setAfterLayerDraw([&view, &found, blockIndex](int index) {
-        if (index == blockIndex && found.count() > 0)
-            view.drawShape(found, BlockHighlight::symbol());
-    });
-    mapkit::PageText text;
-    text.scaleCaption = scaleCaption();
-    text.northLetter = northLetter();
-    const auto date = readUpdateDateText(mDataFolder, QLocale(QLocale::Greek, QLocale::Greece));
-    if (date.isValid())
-        text.note = date.value();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("extract.pdf"));
-    view.invalidate();
-    const mapkit::Status s = mapkit::printPage(view, mapDocumentName(), path, true, text, nullptr,
-                                               QPageSize(QPageSize::A4));
-    view.setAfterLayerDraw({});
-    if (!s.isOk())
-        return Reply::jsonError(500, s.errorString());
+    // The viewer's plan extract: the view as Find zooms to the block, the block named on the
+    // page's line and outlined, the page's header and footer.
+    const QString error = writeBlockExtract(*mExtractView, mDataFolder, QString::number(block.id), path);
+    if (!error.isEmpty())
+        return Reply::jsonError(500, error);
     return pdf(readAndRemove(path), QStringLiteral("extract.pdf"));
 }
 
@@ -193,9 +162,12 @@ Reply WindowlessReports::landUseHtml(const PlanningRow &row)
     const LandUseDocument doc = landUseDocument(row, mDataFolder);
     if (doc.state != LandUseDocument::State::Found)
         return Reply::jsonError(404, QStringLiteral("the block names no land-use document in the plan"));
+    // Read as the land-use window reads it: a regular file of the plan's folder, of a decree's
+    // size at the most.
+    QByteArray bytes;
+    QString problem;
     QTextDocument text;
-    const rtf::ReadResult read = rtf::readFile(doc.path, &text);
-    if (!read.isValid())
+    if (!readDocumentFile(mDataFolder, doc.path, &bytes, &problem) || !rtf::readData(bytes, &text).isValid())
         return Reply::jsonError(500, QStringLiteral("the land-use document cannot be read"));
     QString html = text.toHtml();
     return Reply{200, QByteArrayLiteral("text/html; charset=utf-8"), html.toUtf8(), {}};

@@ -50,7 +50,8 @@ public:
 
     // Main thread only: the printed terms page of row, as a PDF.
     Reply termsPdf(const PlanningRow &row);
-    // Main thread only: the map printout of the block, centred on it and drawn red, as a PDF.
+    // Main thread only: the viewer's plan extract of the block (zoomed to it as Find zooms,
+    // named on the page, outlined), as a PDF.
     Reply extractPdf(const BlockInfo &block);
     // Main thread only: the land-use document row names, as HTML.
     Reply landUseHtml(const PlanningRow &row);
