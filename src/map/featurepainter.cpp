@@ -50,7 +50,9 @@ Look::Look(const Symbol &s, double unit)
     outlineColor = colorFromBgr(s.outlineColor);
     fill = QBrush(color, brushStyle(s.style));
     hasOutline = s.outline;
-    outline = s.outline ? QPen(outlineColor, unit) : QPen(Qt::NoPen);
+    outline = QPen(outlineColor, unit);     // data of its own, also when it draws nothing
+    if (!s.outline)
+        outline.setStyle(Qt::NoPen);
     outline.setJoinStyle(Qt::MiterJoin);
     line = QPen(color, std::max(0, s.size) * unit, penStyle(s.style), Qt::FlatCap, Qt::RoundJoin);
     markerStyle = s.style;
@@ -58,9 +60,37 @@ Look::Look(const Symbol &s, double unit)
 }
 
 FeaturePainter::FeaturePainter(QPainter &p, const FeatureStore &s, const ViewTransform &t)
-    : mP(p), mS(s), mT(t),
+    : mP(p), mS(s), mT(t), mNoPen(QColor(Qt::black)), mNoBrush(QColor(Qt::white)),
       mRaster(p.device() && p.device()->devType() == QInternal::Image && p.testRenderHint(QPainter::Antialiasing))
 {
+    mNoPen.setStyle(Qt::NoPen);
+    mNoBrush.setStyle(Qt::NoBrush);
+}
+
+QPainter *FeaturePainter::fillPainter()
+{
+    if (mFillTried)
+        return mFill.get();
+    mFillTried = true;
+    if (!mRaster || mP.hasClipping() || mP.opacity() < 1.0 || mP.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto *img = static_cast<QImage *>(mP.device());
+    // The same pixels as the image the painter draws on (already its own: the painter made it so).
+    mFillImage = QImage(img->bits(), img->width(), img->height(), img->bytesPerLine(), img->format());
+    mFillImage.setDevicePixelRatio(img->devicePixelRatio());
+    mFillImage.setDotsPerMeterX(img->dotsPerMeterX());
+    mFillImage.setDotsPerMeterY(img->dotsPerMeterY());
+    mFill = std::make_unique<QPainter>(&mFillImage);
+    if (!mFill->isActive()) {
+        mFill.reset();
+        return nullptr;
+    }
+    mFill->setWorldTransform(mP.worldTransform());
+    mFill->setBrushOrigin(mP.brushOrigin());
+    mFill->setPen(mNoPen);
+    mFill->setBrush(mNoBrush);
+    mFillBrush = mNoBrush;
+    return mFill.get();
 }
 
 void FeaturePainter::polygon(uint32_t r, const Look &look)
@@ -111,15 +141,22 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
     // In a picture, a polygon with an outline is filled without antialiasing: the edge of the
     // fill lies under the outline, which is antialiased, and the plain fill costs a third less.
     const bool split = look.hasOutline && mRaster && look.fill.style() != Qt::NoBrush;
-    static const QBrush none(Qt::NoBrush);
+    QPainter *fill = split ? fillPainter() : nullptr;
+    if (fill && !(mFillBrush == look.fill)) {
+        fill->setBrush(look.fill);
+        mFillBrush = look.fill;
+    }
     if (p1 - p0 == 1) {
         ring(p0);
-        if (split) {
+        if (fill) {
+            fill->drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);
+            use(*pen, mNoBrush);
+        } else if (split) {
             mP.setRenderHint(QPainter::Antialiasing, false);
-            use(Qt::NoPen, look.fill);
+            use(mNoPen, look.fill);
             mP.drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);
             mP.setRenderHint(QPainter::Antialiasing, true);
-            use(*pen, none);
+            use(*pen, mNoBrush);
         } else {
             use(*pen, look.fill);
         }
@@ -133,12 +170,15 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
         path.addPolygon(QPolygonF(QList<QPointF>(tPoints.begin(), tPoints.end())));
         path.closeSubpath();
     }
-    if (split) {
+    if (fill) {
+        fill->drawPath(path);
+        use(*pen, mNoBrush);
+    } else if (split) {
         mP.setRenderHint(QPainter::Antialiasing, false);
-        use(Qt::NoPen, look.fill);
+        use(mNoPen, look.fill);
         mP.drawPath(path);
         mP.setRenderHint(QPainter::Antialiasing, true);
-        use(*pen, none);
+        use(*pen, mNoBrush);
     } else {
         use(*pen, look.fill);
     }
@@ -164,7 +204,7 @@ FeaturePainter::~FeaturePainter()
     // The dots of a paper drawing go out together, one batch a colour.
     if (mDots.empty())
         return;
-    mP.setPen(Qt::NoPen);
+    mP.setPen(mNoPen);
     for (const auto &[rgb, rects] : mDots) {
         mP.setBrush(QColor::fromRgba(rgb));
         mP.drawRects(rects.data(), int(rects.size()));
@@ -193,8 +233,7 @@ void FeaturePainter::line(uint32_t r, const Look &look)
             return;
         }
     }
-    static const QBrush none(Qt::NoBrush);
-    use(look.line, none);
+    use(look.line, mNoBrush);
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         ring(part);
         if (tPoints.size() == 1)
@@ -217,7 +256,7 @@ void FeaturePainter::point(uint32_t r, const Look &look)
                 break;
             case MarkerTriangle: {
                 const QPointF tri[3] = {{c.x(), c.y() - d / 2}, {c.x() + d / 2, c.y() + d / 2}, {c.x() - d / 2, c.y() + d / 2}};
-                mP.setPen(Qt::NoPen);
+                mP.setPen(mNoPen);
                 mP.setBrush(look.color);
                 mP.drawPolygon(tri, 3);
                 break;
@@ -228,7 +267,7 @@ void FeaturePainter::point(uint32_t r, const Look &look)
                 mP.drawLine(QPointF(c.x(), c.y() - d / 2), QPointF(c.x(), c.y() + d / 2));
                 break;
             default:
-                mP.setPen(Qt::NoPen);
+                mP.setPen(mNoPen);
                 mP.setBrush(look.color);
                 mP.drawEllipse(c, d / 2, d / 2);
                 break;
