@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace mapkit {
@@ -75,8 +74,9 @@ public:
     int columnIndex(const QString &name) const;
     QStringList fieldNames() const;
 
-    // Builds the spatial index over the boxes, on a thread of its own; call once after filling
-    // and change nothing afterwards. Until it is ready, queries scan the boxes.
+    // Builds the spatial index over the boxes and the extent (a packed R-tree, tens of
+    // milliseconds a million records, on the calling thread); call once after filling and change
+    // nothing afterwards. Before it, queries scan the boxes.
     void buildIndex();
     bool indexReady() const { return mIndexReady.load(std::memory_order_acquire); }
     // Records whose box meets rect, in ascending order.
@@ -91,7 +91,6 @@ public:
 private:
     std::unique_ptr<SpatialIndex> mIndex;
     std::atomic<bool> mIndexReady = false;
-    std::thread mIndexBuilder;
 };
 
 } // namespace mapkit
