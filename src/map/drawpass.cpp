@@ -128,17 +128,32 @@ void DrawPass::ensureUpTo(int j)
             cache.keep(*kept);
             continue;
         }
+        // A run drawn anew holds layers that are all shown or all hidden (the bottom run: hidden
+        // ones, then shown ones), and its picture is kept apart: switching a layer on or off
+        // then draws that layer's run alone, over and under the kept pictures of the others.
+        // A run of hidden layers has no picture and costs nothing to compose.
+        int last = pos;
+        bool shown = keys[size_t(pos)].visible;
+        while (last < j) {
+            const bool next = keys[size_t(last + 1)].visible;
+            if (next != shown) {
+                if (pos != 0 || shown)
+                    break;
+                shown = true;      // the bottom run takes the shown layers over its hidden ones
+            }
+            ++last;
+        }
         Segment seg;
         seg.first = pos;
-        seg.last = j;
-        seg.keys.assign(keys.begin() + pos, keys.begin() + j + 1);
+        seg.last = last;
+        seg.keys.assign(keys.begin() + pos, keys.begin() + last + 1);
         const bool anyVisible = std::any_of(seg.keys.begin(), seg.keys.end(), [](const LayerKey &k) { return k.visible; });
         if (pos == 0 || anyVisible) {
             QImage img = newPicture(view.deviceSize());
             img.setDotsPerMeterX(view.dotsPerMeter());
             img.setDotsPerMeterY(view.dotsPerMeter());
             img.fill(pos == 0 ? view.mBackColor : QColor(Qt::transparent));
-            for (int i = pos; i <= j; ++i) {
+            for (int i = pos; i <= last; ++i) {
                 if (keys[size_t(i)].visible)
                     drawLayerInto(img, i);
             }
@@ -146,7 +161,7 @@ void DrawPass::ensureUpTo(int j)
             compose(img, pos == 0);
         }
         cache.keep(std::move(seg));
-        pos = j + 1;
+        pos = last + 1;
     }
 }
 
