@@ -249,7 +249,7 @@ void FeaturePainter::point(uint32_t r, const Look &look)
     const double d = look.markerSize * mT.ratio;
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         for (uint32_t v = mS.partVertices[part]; v < mS.partVertices[part + 1]; ++v) {
-            const QPointF c = mT.toPixel(mS.xy[2 * v], mS.xy[2 * v + 1]);
+            const QPointF c = mT.toPixel(mS.x(v), mS.y(v));
             switch (look.markerStyle) {
             case MarkerSquare:
                 mP.fillRect(QRectF(c.x() - d / 2, c.y() - d / 2, d, d), look.color);
@@ -292,17 +292,16 @@ bool FeaturePainter::labelAnchor(uint32_t r, QPointF *at, double *angle) const
     *angle = 0;
     if (!mS.hasGeometry(r))
         return false;
-    const double *xy = mS.xy.data();
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
     if (mS.shapeType == ShapeLine) {
         double best = -1;
         for (uint32_t part = p0; part < p1; ++part) {
             for (uint32_t v = mS.partVertices[part] + 1; v < mS.partVertices[part + 1]; ++v) {
-                const double dx = xy[2 * v] - xy[2 * v - 2], dy = xy[2 * v + 1] - xy[2 * v - 1];
+                const double dx = mS.x(v) - mS.x(v - 1), dy = mS.y(v) - mS.y(v - 1);
                 const double len = dx * dx + dy * dy;
                 if (len > best) {
                     best = len;
-                    *at = mT.toPixel((xy[2 * v] + xy[2 * v - 2]) / 2, (xy[2 * v + 1] + xy[2 * v - 1]) / 2);
+                    *at = mT.toPixel((mS.x(v) + mS.x(v - 1)) / 2, (mS.y(v) + mS.y(v - 1)) / 2);
                     double a = -std::atan2(dy, dx) * 180.0 / M_PI;
                     if (a > 90) a -= 180;       // keep the text upright
                     if (a < -90) a += 180;
@@ -312,7 +311,7 @@ bool FeaturePainter::labelAnchor(uint32_t r, QPointF *at, double *angle) const
         }
         if (best < 0) {
             const uint32_t v = mS.partVertices[p0];
-            *at = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+            *at = mT.toPixel(mS.x(v), mS.y(v));
         }
         return true;
     }
@@ -321,7 +320,7 @@ bool FeaturePainter::labelAnchor(uint32_t r, QPointF *at, double *angle) const
         return true;
     }
     const uint32_t v = mS.partVertices[p0];
-    *at = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+    *at = mT.toPixel(mS.x(v), mS.y(v));
     return true;
 }
 
@@ -332,13 +331,12 @@ QPointF FeaturePainter::interiorPoint(uint32_t r) const
     if (mS.containsPoint(r, cx, cy))
         return mT.toPixel(cx, cy);
     std::vector<double> xs;
-    const double *xy = mS.xy.data();
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         const uint32_t first = mS.partVertices[part], end = mS.partVertices[part + 1];
         for (uint32_t i = first, j = end - 1; i < end; j = i++) {
-            const double yi = xy[2 * i + 1], yj = xy[2 * j + 1];
+            const double yi = mS.y(i), yj = mS.y(j);
             if ((yi > cy) != (yj > cy))
-                xs.push_back(xy[2 * i] + (cy - yi) * (xy[2 * j] - xy[2 * i]) / (yj - yi));
+                xs.push_back(mS.x(i) + (cy - yi) * (mS.x(j) - mS.x(i)) / (yj - yi));
         }
     }
     std::sort(xs.begin(), xs.end());
@@ -356,10 +354,9 @@ void FeaturePainter::ring(uint32_t part)
 {
     const uint32_t first = mS.partVertices[part], end = mS.partVertices[part + 1];
     tPoints.resize(end - first);
-    const double *xy = mS.xy.data();
     if (mT.tiny <= 0 || end - first < 3) {
         for (uint32_t v = first; v < end; ++v)
-            tPoints[v - first] = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+            tPoints[v - first] = mT.toPixel(mS.x(v), mS.y(v));
         return;
     }
     // On paper, vertices far closer together than the paper can show are dropped (the last one
@@ -367,7 +364,7 @@ void FeaturePainter::ring(uint32_t part)
     const double close = mT.tiny / 8;
     size_t n = 0;
     for (uint32_t v = first; v < end; ++v) {
-        const QPointF p = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+        const QPointF p = mT.toPixel(mS.x(v), mS.y(v));
         if (n > 0 && v + 1 < end && std::abs(p.x() - tPoints[n - 1].x()) < close
             && std::abs(p.y() - tPoints[n - 1].y()) < close)
             continue;

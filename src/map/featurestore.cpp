@@ -5,6 +5,10 @@
 #include <iterator>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace mapkit {
 
 namespace {
@@ -93,7 +97,7 @@ SpatialIndex::SpatialIndex(const std::vector<FeatureStore::Box, UninitAllocator<
             keys[k] = (uint64_t(hilbert(uint32_t(cx), uint32_t(cy))) << 32) | withGeometry[k];
         }
     });
-    withGeometry = {};
+    std::vector<uint32_t>().swap(withGeometry);
     for (int shift = 32; shift < 64; shift += 8) {
         size_t count[257] = {};
         for (uint64_t k : keys)
@@ -104,11 +108,11 @@ SpatialIndex::SpatialIndex(const std::vector<FeatureStore::Box, UninitAllocator<
             spare[count[(k >> shift) & 0xff]++] = k;
         keys.swap(spare);
     }
-    spare = {};
+    std::vector<uint64_t>().swap(spare);
     order.resize(m);
     for (size_t k = 0; k < m; ++k)
         order[k] = uint32_t(keys[k]);
-    keys = {};
+    std::vector<uint64_t>().swap(keys);
     if (m == 0)
         return;
 
@@ -226,8 +230,39 @@ QStringList FeatureStore::fieldNames() const
     return names;
 }
 
+void FeatureStore::compactVertices()
+{
+    if (mCompact)
+        return;
+    const size_t n = xy.size();
+    if (!extent.isNull()) {
+        mOriginX = (extent.left() + extent.right()) / 2;
+        mOriginY = (extent.bottom() + extent.top()) / 2;
+    } else if (n >= 2) {
+        mOriginX = xy[0];
+        mOriginY = xy[1];
+    }
+    mOffsets.resize(n);
+    slices(n / 2, [&](size_t a, size_t b) {
+        for (size_t v = a; v < b; ++v) {
+            mOffsets[2 * v] = float(xy[2 * v] - mOriginX);
+            mOffsets[2 * v + 1] = float(xy[2 * v + 1] - mOriginY);
+        }
+    });
+    mCompact = true;
+    const bool big = xy.capacity() * sizeof(double) >= (8u << 20);
+    decltype(xy)().swap(xy);     // "= {}" would keep the memory
+#ifdef __GLIBC__
+    // The readers' threads leave freed memory in their arenas, where the system does not get it
+    // back by itself: a big layer's coordinates freed here would stay in the process.
+    if (big)
+        malloc_trim(0);
+#endif
+}
+
 void FeatureStore::buildIndex()
 {
+    compactVertices();
     if (mIndex)
         return;
     mIndex = std::make_unique<SpatialIndex>(boxes, extent);
@@ -267,10 +302,9 @@ bool FeatureStore::containsPoint(size_t record, double x, double y) const
         const uint32_t end = partVertices[part + 1];
         if (end - first < 3)
             continue;
-        const double *p = xy.data();
         for (uint32_t i = first, j = end - 1; i < end; j = i++) {
-            const double xi = p[2 * i], yi = p[2 * i + 1];
-            const double xj = p[2 * j], yj = p[2 * j + 1];
+            const double xi = this->x(i), yi = this->y(i);
+            const double xj = this->x(j), yj = this->y(j);
             if (((yi > y) != (yj > y)) && (x < (xj - xi) * (y - yi) / (yj - yi) + xi))
                 inside = !inside;
         }
@@ -297,16 +331,15 @@ double FeatureStore::distanceTo(size_t record, double x, double y) const
     if (shapeType == ShapePolygon && containsPoint(record, x, y))
         return 0.0;
     double best = std::numeric_limits<double>::infinity();
-    const double *p = xy.data();
     for (uint32_t part = featureParts[record]; part < featureParts[record + 1]; ++part) {
         const uint32_t first = partVertices[part];
         const uint32_t end = partVertices[part + 1];
         if (end - first == 1) {
-            best = std::min(best, std::hypot(p[2 * first] - x, p[2 * first + 1] - y));
+            best = std::min(best, std::hypot(this->x(first) - x, this->y(first) - y));
             continue;
         }
         for (uint32_t i = first + 1; i < end; ++i)
-            best = std::min(best, segmentDistance(x, y, p[2 * i - 2], p[2 * i - 1], p[2 * i], p[2 * i + 1]));
+            best = std::min(best, segmentDistance(x, y, this->x(i - 1), this->y(i - 1), this->x(i), this->y(i)));
     }
     return best;
 }

@@ -1,6 +1,7 @@
 // The spatial index of a feature store finds exactly the records whose boxes meet the query
 // rectangle, as a scan of every box does, before and after it is built, whatever the records'
-// order, sizes and gaps.
+// order, sizes and gaps; the vertices, kept compactly once the index is built, stay where they
+// were to a fraction of a millimetre.
 #include "map/featurestore.h"
 
 #include <QRandomGenerator>
@@ -57,6 +58,7 @@ private slots:
     void sameAsScan_data();
     void sameAsScan();
     void emptyStore();
+    void verticesKept();
 };
 
 void TestSpatialIndex::sameAsScan_data()
@@ -106,6 +108,35 @@ void TestSpatialIndex::emptyStore()
     none.featureParts.push_back(0);
     none.buildIndex();
     QVERIFY(none.query({-1e9, -1e9, 1e9, 1e9}).empty());
+}
+
+void TestSpatialIndex::verticesKept()
+{
+    // Coordinates of a national grid, 10 km across: kept to under a millimetre, and the
+    // geometry tests still see a point a centimetre inside or outside a block's edge.
+    FeatureStore s;
+    s.shapeType = ShapePolygon;
+    const double x0 = 412345.678, y0 = 4501234.567;
+    for (int i = 0; i < 100; ++i) {
+        const double x = x0 + i * 100.013, y = y0 + i * 99.987;
+        for (const auto &[dx, dy] : {std::pair{0.0, 0.0}, {0.0, 50.0}, {50.0, 50.0}, {50.0, 0.0}, {0.0, 0.0}})
+            s.xy.insert(s.xy.end(), {x + dx, y + dy});
+        s.partVertices.push_back(uint32_t(s.xy.size() / 2));
+        s.featureParts.push_back(uint32_t(s.partVertices.size() - 1));
+        s.boxes.push_back({x, y, x + 50, y + 50});
+        s.extent = s.extent.united(Rectangle(x, y, x + 50, y + 50));
+    }
+    std::vector<double> before(s.xy.begin(), s.xy.end());
+    s.buildIndex();
+    QCOMPARE(s.vertexCount(), before.size() / 2);
+    for (size_t v = 0; v < s.vertexCount(); ++v) {
+        QVERIFY(std::abs(s.x(v) - before[2 * v]) < 1e-3);
+        QVERIFY(std::abs(s.y(v) - before[2 * v + 1]) < 1e-3);
+    }
+    const double x = x0 + 99 * 100.013, y = y0 + 99 * 99.987;
+    QVERIFY(s.containsPoint(99, x + 0.01, y + 25));
+    QVERIFY(!s.containsPoint(99, x - 0.01, y + 25));
+    QVERIFY(std::abs(s.distanceTo(99, x - 0.01, y + 25) - 0.01) < 1e-3);
 }
 
 QTEST_MAIN(TestSpatialIndex)

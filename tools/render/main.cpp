@@ -7,7 +7,8 @@
 // component's default symbols, to a PNG or a PDF. A single folder as INPUT is stacked as the
 // viewer stacks its data folder: its thirteen layers with their colours, visibility and labels. With --repeat N it draws N times and prints the
 // median drawing time: how the map component is timed against other renderers as a whole process.
-// --json prints those times as one line for other harnesses; --fill gives a lone shapefile the
+// --json prints those times (and the memory resident before and after, and at most) as one line
+// for other harnesses; --fill gives a lone shapefile the
 // look they draw it with (the fill given, a 1 px black outline).
 // With a data folder, --switch flips the named entries of the menu "mapleg" and --zone chooses the
 // zone map of that field, both by the viewer's own handlers, and the legend is drawn as the viewer
@@ -34,6 +35,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace mapkit;
 
@@ -118,16 +121,39 @@ void applyFill(MapLayer &layer, const QColor &color)
     layer.symbol() = s;
 }
 
+// A line of /proc/self/status in MB (VmRSS: resident now, VmHWM: the most so far); 0 elsewhere.
+double statusMb(const char *key)
+{
+    std::FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double kb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0) {
+            kb = std::atof(line + n);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
 // Draw times as the other harnesses read them: seconds, drawing only (no file writing). The
-// warm figure is the median of the draws after the first, or the first when there is one.
-void printJson(double loadMs, const std::vector<double> &drawMs)
+// warm figure is the median of the draws after the first, or the first when there is one. The
+// memory: resident before reading the layers and after the draws, and the most resident at any
+// time, MB.
+void printJson(double loadMs, const std::vector<double> &drawMs, double rssBefore)
 {
     std::vector<double> warm(drawMs.size() > 1 ? drawMs.begin() + 1 : drawMs.begin(), drawMs.end());
     std::sort(warm.begin(), warm.end());
     const double first = drawMs.empty() ? 0.0 : drawMs.front();
     const double median = warm.empty() ? first : warm[warm.size() / 2];
-    std::printf("{\"load_s\": %.6f, \"first_s\": %.6f, \"warm_median_s\": %.6f, \"draws\": %zu}\n",
-                loadMs / 1000.0, first / 1000.0, median / 1000.0, drawMs.size());
+    std::printf("{\"load_s\": %.6f, \"first_s\": %.6f, \"warm_median_s\": %.6f, \"draws\": %zu, "
+                "\"rss_before_mb\": %.1f, \"rss_after_mb\": %.1f, \"peak_mb\": %.1f}\n",
+                loadMs / 1000.0, first / 1000.0, median / 1000.0, drawMs.size(), rssBefore,
+                statusMb("VmRSS:"), statusMb("VmHWM:"));
 }
 
 // The menus of the viewer on the stacked folder: the reference entries of switches (comma
@@ -235,6 +261,7 @@ int main(int argc, char **argv)
     view.setSize(size);
     if (parser.isSet(threadsOpt))
         view.setThreadCount(parser.value(threadsOpt).toInt());
+    const double rssBefore = statusMb("VmRSS:");
     QElapsedTimer loadTimer;
     loadTimer.start();
     int loaded = 0;
@@ -331,7 +358,7 @@ int main(int argc, char **argv)
         }
     }
     if (parser.isSet(jsonOpt)) {
-        printJson(loadMs, times);
+        printJson(loadMs, times, rssBefore);
         return menuStatus;
     }
     std::sort(times.begin(), times.end());
