@@ -142,9 +142,9 @@ double statusMb(const char *key)
 
 // Draw times as the other harnesses read them: seconds, drawing only (no file writing). The
 // warm figure is the median of the draws after the first, or the first when there is one. The
-// memory: resident before reading the layers and after the draws, and the most resident at any
-// time, MB.
-void printJson(double loadMs, const std::vector<double> &drawMs, double rssBefore)
+// memory: resident before reading the layers and after the draws (before the file is written),
+// and the most resident at any time, MB.
+void printJson(double loadMs, const std::vector<double> &drawMs, double rssBefore, double rssAfter)
 {
     std::vector<double> warm(drawMs.size() > 1 ? drawMs.begin() + 1 : drawMs.begin(), drawMs.end());
     std::sort(warm.begin(), warm.end());
@@ -152,8 +152,8 @@ void printJson(double loadMs, const std::vector<double> &drawMs, double rssBefor
     const double median = warm.empty() ? first : warm[warm.size() / 2];
     std::printf("{\"load_s\": %.6f, \"first_s\": %.6f, \"warm_median_s\": %.6f, \"draws\": %zu, "
                 "\"rss_before_mb\": %.1f, \"rss_after_mb\": %.1f, \"peak_mb\": %.1f}\n",
-                loadMs / 1000.0, first / 1000.0, median / 1000.0, drawMs.size(), rssBefore,
-                statusMb("VmRSS:"), statusMb("VmHWM:"));
+                loadMs / 1000.0, first / 1000.0, median / 1000.0, drawMs.size(), rssBefore, rssAfter,
+                statusMb("VmHWM:"));
 }
 
 // The menus of the viewer on the stacked folder: the reference entries of switches (comma
@@ -327,6 +327,7 @@ int main(int argc, char **argv)
                  view.extent().right(), view.extent().top());
 
     std::vector<double> times;
+    double rssAfter = 0;
     if (suffix == QLatin1String("png")) {
         for (int i = 0; i < repeat; ++i) {
             view.invalidate();
@@ -335,6 +336,7 @@ int main(int argc, char **argv)
             view.draw();
             times.push_back(t.nsecsElapsed() / 1e6);
         }
+        rssAfter = statusMb("VmRSS:");
         const Status written = writePng(view.picture(), out, view.threadCount());
         if (!written)
             return fail(written.errorString());
@@ -357,8 +359,10 @@ int main(int argc, char **argv)
             times.push_back(t.nsecsElapsed() / 1e6);
         }
     }
+    if (rssAfter == 0)
+        rssAfter = statusMb("VmRSS:");
     if (parser.isSet(jsonOpt)) {
-        printJson(loadMs, times, rssBefore);
+        printJson(loadMs, times, rssBefore, rssAfter);
         return menuStatus;
     }
     std::sort(times.begin(), times.end());
