@@ -29,23 +29,38 @@ template<typename F> void slices(size_t n, F &&f)
         t.join();
 }
 
-// Position of (x, y), each 0..65535, along the Hilbert curve of that grid.
+// The bits of x (16) spread to the even bits of the result.
+uint32_t spread(uint32_t x)
+{
+    x = (x | (x << 8)) & 0x00FF00FFu;
+    x = (x | (x << 4)) & 0x0F0F0F0Fu;
+    x = (x | (x << 2)) & 0x33333333u;
+    x = (x | (x << 1)) & 0x55555555u;
+    return x;
+}
+
+// Position of (x, y), each 0..65535, along the Hilbert curve of that grid: the state of the
+// curve's recursion worked out for all levels at once with prefix scans over the bits (the
+// branch-free form of the level-by-level loop, a few times faster).
 uint32_t hilbert(uint32_t x, uint32_t y)
 {
-    uint32_t d = 0;
-    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
-        const uint32_t rx = (x & s) ? 1 : 0;
-        const uint32_t ry = (y & s) ? 1 : 0;
-        d += s * s * ((3 * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = s - 1 - x;
-                y = s - 1 - y;
-            }
-            std::swap(x, y);
-        }
+    uint32_t a = x ^ y, b = 0xFFFFu ^ a, c = 0xFFFFu ^ (x | y), d = x & (y ^ 0xFFFFu);
+    uint32_t A = a | (b >> 1), B = (a >> 1) ^ a;
+    uint32_t C = ((c >> 1) ^ (b & (d >> 1))) ^ c, D = ((a & (c >> 1)) ^ (d >> 1)) ^ d;
+    for (int shift = 2; shift <= 4; shift *= 2) {
+        a = A; b = B; c = C; d = D;
+        A = (a & (a >> shift)) ^ (b & (b >> shift));
+        B = (a & (b >> shift)) ^ (b & ((a ^ b) >> shift));
+        C ^= (a & (c >> shift)) ^ (b & (d >> shift));
+        D ^= (b & (c >> shift)) ^ ((a ^ b) & (d >> shift));
     }
-    return d;
+    a = A; b = B; c = C; d = D;
+    C ^= (a & (c >> 8)) ^ (b & (d >> 8));
+    D ^= (b & (c >> 8)) ^ ((a ^ b) & (d >> 8));
+    a = C ^ (C >> 1);
+    b = D ^ (D >> 1);
+    const uint32_t i0 = x ^ y, i1 = b | (0xFFFFu ^ (i0 | a));
+    return (spread(i1) << 1) | spread(i0);
 }
 
 bool meets(const FeatureStore::Box &b, const FeatureStore::Box &r)
@@ -85,7 +100,7 @@ SpatialIndex::SpatialIndex(const std::vector<FeatureStore::Box, UninitAllocator<
     const size_t m = withGeometry.size();
     // Keys: the Hilbert position of the box centre above, the record below; sorted by the
     // position, stably (radix sort), so records at one position keep their order.
-    std::vector<uint64_t> keys(m), spare(m);
+    std::vector<uint64_t, UninitAllocator<uint64_t>> keys(m), spare(m);
     const double x0 = extent.left(), y0 = extent.bottom();
     const double sx = extent.width() > 0 ? 65535.0 / extent.width() : 0.0;
     const double sy = extent.height() > 0 ? 65535.0 / extent.height() : 0.0;
@@ -98,21 +113,27 @@ SpatialIndex::SpatialIndex(const std::vector<FeatureStore::Box, UninitAllocator<
         }
     });
     std::vector<uint32_t>().swap(withGeometry);
-    for (int shift = 32; shift < 64; shift += 8) {
-        size_t count[257] = {};
-        for (uint64_t k : keys)
-            ++count[((k >> shift) & 0xff) + 1];
-        for (int i = 0; i < 256; ++i)
+    // Three passes of 11, 11 and 10 bits; the counts of all three in one read of the keys.
+    static constexpr int Shift[3] = {32, 43, 54};
+    static constexpr uint64_t Mask = 0x7ff;
+    std::vector<size_t> counts(3 * (Mask + 2), 0);
+    for (uint64_t k : keys) {
+        for (int p = 0; p < 3; ++p)
+            ++counts[size_t(p) * (Mask + 2) + ((k >> Shift[p]) & Mask) + 1];
+    }
+    for (int p = 0; p < 3; ++p) {
+        size_t *count = counts.data() + size_t(p) * (Mask + 2);
+        for (size_t i = 0; i <= Mask; ++i)
             count[i + 1] += count[i];
         for (uint64_t k : keys)
-            spare[count[(k >> shift) & 0xff]++] = k;
+            spare[count[(k >> Shift[p]) & Mask]++] = k;
         keys.swap(spare);
     }
-    std::vector<uint64_t>().swap(spare);
+    decltype(spare)().swap(spare);
     order.resize(m);
     for (size_t k = 0; k < m; ++k)
         order[k] = uint32_t(keys[k]);
-    std::vector<uint64_t>().swap(keys);
+    decltype(keys)().swap(keys);
     if (m == 0)
         return;
 
