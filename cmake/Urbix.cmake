@@ -17,6 +17,13 @@ function(urbix_add_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Test programs are kept out of the folder of the viewer and its plan (bin/), which a user opens:
+# they go to tests/bin/ of the build. URBIX_BIN_DIR (the viewer's folder: the programs and the
+# demo plan) and URBIX_TEST_BIN_DIR (this folder) are known to every test as macros. The
+# database reader that the planning database needs lies beside each program that reads it, so
+# tests/bin/ holds a link to it.
+set(URBIX_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests/bin)
+
 # urbix_add_qtest(NAME SOURCES <files...> LIBS <targets...> [TIMEOUT s])
 # One QtTest executable registered with CTest, run headless.
 function(urbix_add_qtest name)
@@ -25,14 +32,16 @@ function(urbix_add_qtest name)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${URBIX_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
   # Helpers that tests of every area share (tests/support).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE
     URBIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    URBIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    URBIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    URBIX_TEST_BIN_DIR="${URBIX_TEST_BIN_DIR}")
   # A test that reads the planning database needs the reader process beside it.
-  urbix_needs_programs(${name} urbix-dbworker)
+  urbix_needs_programs(${name} urbix-dbworker urbix_test_worker)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}

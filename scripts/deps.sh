@@ -8,7 +8,8 @@ set -euo pipefail
 build_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgdal-dev gdal-bin zlib1g-dev
             mdbtools mdbtools-dev libboost-dev fonts-liberation fonts-dejavu-core qt6-l10n-tools)
 run_pkgs=(xvfb xauth imagemagick xdotool)
-test_pkgs=(xvfb xauth poppler-utils unrtf dpkg-dev)
+# clang-14 and libclang-rt-14-dev: the libFuzzer targets of scripts/fuzz.sh, run by CI.
+test_pkgs=(xvfb xauth poppler-utils unrtf dpkg-dev clang-14 libclang-rt-14-dev)
 package_pkgs=(dpkg-dev)
 cups_pkgs=(cups)
 cups_pdf_pkgs=(printer-driver-cups-pdf)

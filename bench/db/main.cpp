@@ -7,7 +7,8 @@
 // for the first, the middle and the last block, the slowest of 20 blocks spread over the table, and
 // a region's row (median of R runs, warm file cache), and the whole urbix-db process reading the
 // last block; then the first and the last block read in process (without the reader process), the
-// checks made before each read, and the start of a reader process. Defaults: --blocks 3000 --blocks 100000 --format both --runs 9.
+// checks made before each read, the start of a reader process, and the last block found by the scan
+// (by a Text column no index covers). Defaults: --blocks 3000 --blocks 100000 --format both --runs 9.
 #include "demo/ottotalschema.h"
 #include "jetwriter.h"
 #include "mapdata/planningcheck.h"
@@ -69,6 +70,23 @@ double medianMs(const QString &folder, int id, int runs, bool *ok, bool region =
             = read(folder, *(region ? urbix::regionExtentStatement(text) : urbix::blockTermsStatement(text)));
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!row.isValid() || row.value().value(key).toNumber() != id)
+            *ok = false;
+    }
+    return median(times);
+}
+
+// Median time of reading the last block by the scan (through the reader process): found by its
+// lu_file, a Text column no index covers, so every block before it is read and compared.
+double scanMs(const QString &folder, int blocks, int runs, bool *ok)
+{
+    std::vector<double> times;
+    const QString statement = QStringLiteral("select * from ottotal where lu_file = 'lu%1'").arg(blocks);
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        const urbix::PlanningRowResult row = urbix::queryFirstRow(folder, statement);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!row.isValid() || row.value().value(QStringLiteral("otcn_id")).toNumber() != blocks)
             *ok = false;
     }
     return median(times);
@@ -140,7 +158,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "format\tblocks\tfile bytes\tMiB\twrite s\tquery first ms\tquery middle ms\tquery last ms"
            "\tslowest of 20 ms\tregion ms\turbix-db last ms\tin process first ms\tin process last ms\tchecks ms"
-           "\treader start ms\n";
+           "\treader start ms\tlast by the scan ms\n";
     bool allOk = true;
     for (const int blocks : sizes) {
         for (const jet::Format format : list) {
@@ -200,6 +218,7 @@ int main(int argc, char **argv)
                 queriesOk = queriesOk && urbix::queryFirstRow(folder, *urbix::blockTermsStatement(QStringLiteral("1"))).isValid();
                 starts.push_back(double(t.nsecsElapsed()) / 1e6 - first);
             }
+            const double scan = scanMs(folder, blocks, runs, &queriesOk);
             allOk = allOk && queriesOk;
             out << name.section(QLatin1Char('-'), 0, 0) << '\t' << blocks << '\t' << bytes << '\t'
                 << QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) << '\t' << QString::number(writeSeconds, 'f', 2)
@@ -207,8 +226,8 @@ int main(int argc, char **argv)
                 << QString::number(last, 'f', 2) << '\t' << QString::number(slowest, 'f', 2) << '\t'
                 << QString::number(region, 'f', 2) << '\t' << QString::number(process, 'f', 1) << '\t'
                 << QString::number(firstHere, 'f', 2) << '\t' << QString::number(lastHere, 'f', 2) << '\t'
-                << QString::number(median(checks), 'f', 3) << '\t' << QString::number(median(starts), 'f', 1)
-                << (queriesOk ? "" : "\tWRONG ROW") << '\n';
+                << QString::number(median(checks), 'f', 3) << '\t' << QString::number(median(starts), 'f', 1) << '\t'
+                << QString::number(scan, 'f', 1) << (queriesOk ? "" : "\tWRONG ROW") << '\n';
             out.flush();
         }
     }

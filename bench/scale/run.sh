@@ -30,9 +30,11 @@ for n in "${sizes[@]}"; do
   fi
   la=$(load)
   fig[$n,files_mb]=$(du -cb "$dir"/*.shp "$dir"/*.shx "$dir"/*.dbf | tail -1 | awk '{ printf "%.0f", $1 / 1e6 }')
-  # Start-up: from the entry screen to the map's first paint, median of fresh processes.
-  s=$("${display[@]}" "$bin/urbix-startupbench" --plan "$dir" --processes "$runs" 2>/dev/null | tail -1)
-  fig[$n,startup_ms]=$(sed -n 's/.*median \([0-9.]*\) ms.*/\1/p' <<<"$s")
+  # Start-up: from the entry screen to the map's first paint (the program's own reader), median
+  # of fresh processes.
+  fig[$n,startup_ms]=$(for _ in $(seq "$runs"); do
+    "${display[@]}" "$bin/urbix-startupbench" --plan "$dir" --runs 1 2>/dev/null | sed -n 's/.*: first \([0-9.]*\) ms.*/\1/p'
+  done | median)
   # The thirteen layers read and drawn in full view (1920x1080, all cores), the memory.
   r=$("$bin/urbix-render" --json --repeat "$runs" --out "$out/full.png" "$dir" 2>"$out/full.err")
   fig[$n,load_ms]=$(awk -v s="$(json "$r" load_s)" 'BEGIN { printf "%.0f", s * 1000 }')

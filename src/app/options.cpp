@@ -30,7 +30,12 @@ StartOptions parseStartOptions(const QStringList &arguments, const QString &defa
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Viewer of the approved city plan and of the building terms of each city block."));
+        "Viewer of the approved city plan and of the building terms of each city block.\n"
+        "\n"
+        "Keys of the main window:\n"
+        "  Ctrl+P        preview of the map's page, with the choice of printer and paper\n"
+        "  Ctrl+Shift+S  save the map's page as a PDF file\n"
+        "The terms dialog's context menu saves the terms page as a PDF and previews it."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and end."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},

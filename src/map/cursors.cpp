@@ -2,6 +2,8 @@
 
 #include "map/units.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -82,6 +84,22 @@ QCursor cursorForPointer(int code)
     case PointerPanning: return hand(true);
     default: return QCursor(Qt::ArrowCursor);
     }
+}
+
+void beginBusyPointer()
+{
+    if (!qGuiApp)
+        return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // The window system gets the new cursor when the event dispatcher flushes its connection.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void endBusyPointer()
+{
+    if (!qGuiApp)
+        return;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace mapkit

@@ -5,7 +5,10 @@
 #include "map/renderers.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QTransform>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +28,43 @@ QFont qfontOf(const Font &f)
     return q;
 }
 
+// The boxes of the labels placed so far, on the painter's device, in a grid of cells so that a
+// new label is checked against its neighbours only.
+class PlacedLabels
+{
+public:
+    explicit PlacedLabels(double cell) : mCell(std::max(8.0, cell)) {}
+
+    // Places box unless it meets a box placed before; returns whether it was placed.
+    bool place(const QRectF &box)
+    {
+        const int x0 = cellOf(box.left()), x1 = cellOf(box.right());
+        const int y0 = cellOf(box.top()), y1 = cellOf(box.bottom());
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const auto it = mCells.constFind(key(x, y));
+                if (it == mCells.cend())
+                    continue;
+                for (const QRectF &placed : *it) {
+                    if (placed.intersects(box))
+                        return false;
+                }
+            }
+        }
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                mCells[key(x, y)].append(box);
+        return true;
+    }
+
+private:
+    int cellOf(double v) const { return int(std::floor(v / mCell)); }
+    static quint64 key(int x, int y) { return (quint64(quint32(x)) << 32) | quint32(y); }
+
+    double mCell;
+    QHash<quint64, QVector<QRectF>> mCells;
+};
+
 void paintLabels(QPainter &p, const LayerPlan &plan, const LabelRenderer &lr, const std::vector<uint32_t> &ids,
                  const ViewTransform &t)
 {
@@ -36,6 +76,9 @@ void paintLabels(QPainter &p, const LayerPlan &plan, const LabelRenderer &lr, co
     const QFontMetricsF fm(p.font(), p.device());
     const QColor color = colorFromBgr(ts.color);
     FeaturePainter fp(p, *plan.store, t);
+    // Labels are placed in order; one that would cover a label already placed is left out, so
+    // that a crowded view stays readable. Where they have room (zoomed in), every label shows.
+    PlacedLabels placed(4 * fm.height());
     for (uint32_t r : ids) {
         const QString text = col.text(r);
         if (text.isEmpty())
@@ -46,6 +89,14 @@ void paintLabels(QPainter &p, const LayerPlan &plan, const LabelRenderer &lr, co
             continue;
         const QRectF box = fm.boundingRect(text);
         const QRectF centred(-box.width() / 2, -fm.height() / 2, box.width(), fm.height());
+        // On the device, turned with the text; labels that only touch do not count as covering.
+        QTransform turn;
+        turn.translate(at.x(), at.y());
+        if (angle != 0)
+            turn.rotate(angle);
+        const QRectF covered = p.transform().mapRect(turn.mapRect(centred.adjusted(0.5, 0.5, -0.5, -0.5)));
+        if (!placed.place(covered))
+            continue;
         p.save();
         p.translate(at);
         if (angle != 0)

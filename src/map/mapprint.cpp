@@ -42,15 +42,23 @@ Status printPage(MapView &view, const QString &docName, const QString &outputFil
             printer.setPageSize(own);
     }
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const Status s = printPage(view, printer, docName, text, figures);
+    if (!s.isOk() && s.code() == PrintCannotStart && !outputFile.isEmpty())
+        return Status::error(tr("Cannot write %1.").arg(outputFile), PrintCannotStart);
+    return s;
+}
+
+Status printPage(MapView &view, QPrinter &printer, const QString &docName, const PageText &text,
+                 PageFigures *figures)
+{
+    if (printer.docName().isEmpty())
+        printer.setDocName(docName);
     printer.setPageMargins(QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
                            QPageLayout::Millimeter);
 
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        return Status::error(outputFile.isEmpty() ? tr("The printer could not be started.")
-                                                  : tr("Cannot write %1.").arg(outputFile),
-                             PrintCannotStart);
-    }
+    if (!painter.begin(&printer))
+        return Status::error(tr("The printer could not be started."), PrintCannotStart);
     const PageFigures f = drawPrintPage(painter, view, QRectF(0, 0, printer.width(), printer.height()),
                                         printer.resolution(), docName, text);
     if (figures)

@@ -106,6 +106,11 @@ QPointF MapView::toPixel(const Point &p) const
     return {(p.x - mExtent.left()) / upp, (mExtent.top() - p.y) / upp};
 }
 
+QPointF MapView::overlayPoint(const Point &p) const
+{
+    return mPass ? mPass->t.toPixel(p.x, p.y) : toPixel(p);
+}
+
 Point MapView::toMap(const QPointF &pixel) const
 {
     const double upp = mapUnitsPerPixel();

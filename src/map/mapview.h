@@ -84,6 +84,9 @@ public:
     // picture. For what belongs to the view rather than to the map, such as a legend.
     using OverlayPaint = std::function<void(QPainter &painter, const QRectF &area, double unit)>;
     void drawOverlay(const OverlayPaint &paint);
+    // Where map point p lies on the painter that drawOverlay() hands its paint now: in the
+    // drawing in progress (screen or print), otherwise on the current picture.
+    QPointF overlayPoint(const Point &p) const;
 
     // The one draw function behind screen, print and PDF: draws extent (fitted to target's
     // aspect) into target of painter, single-threaded, calling the hook after each layer.

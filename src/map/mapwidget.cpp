@@ -41,7 +41,11 @@ MapWidget::MapWidget(QWidget *parent) : QWidget(parent)
     mView.setAfterLayerDraw([this](int index) { emit afterLayerDraw(index); });
 }
 
-MapWidget::~MapWidget() = default;
+MapWidget::~MapWidget()
+{
+    if (mPointer == PointerBusy)
+        endBusyPointer();
+}
 
 double MapWidget::twipsPerPixel() const
 {
@@ -67,6 +71,13 @@ void MapWidget::refresh()
 
 void MapWidget::setMousePointer(int code)
 {
+    // The busy pointer shows over every window, wherever the mouse is, until the code changes.
+    if ((code == PointerBusy) != (mPointer == PointerBusy)) {
+        if (code == PointerBusy)
+            beginBusyPointer();
+        else
+            endBusyPointer();
+    }
     mPointer = code;
     setCursor(cursorForPointer(code));
 }

@@ -52,7 +52,8 @@ public:
     void refresh();
 
     // Pointer code: 0 default, 11 busy, 51 zoom in, 52 zoom out, 53 pan, 54 panning. Other codes
-    // show the default pointer but are kept.
+    // show the default pointer but are kept. While the code is 11 the busy pointer shows over
+    // every window of the program and reaches the screen at once (beginBusyPointer()).
     int mousePointer() const { return mPointer; }
     void setMousePointer(int code);
 

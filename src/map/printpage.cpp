@@ -54,15 +54,18 @@ double scaleBarMetres(double targetMetres)
     return p;
 }
 
-PageFigures drawPrintPage(QPainter &painter, MapView &view, const QRectF &paintRect, double dpi,
+PageFigures drawPrintPage(QPainter &painter, MapView &view, const QRectF &pageRect, double dpi,
                           const QString &docName, const PageText &text)
 {
     PageFigures f;
     const Rectangle extent = view.extent();
-    if (paintRect.isEmpty() || extent.isNull() || extent.width() <= 0 || extent.height() <= 0 || dpi <= 0)
+    if (pageRect.isEmpty() || extent.isNull() || extent.width() <= 0 || extent.height() <= 0 || dpi <= 0)
         return f;
     const double mm = dpi / 25.4;    // device pixels per millimetre
     const double metresPerUnit = text.metresPerMapUnit > 0 ? text.metresPerMapUnit : 1.0;
+    const QRectF paintRect = text.furniture ? text.furniture(painter, pageRect, dpi) : pageRect;
+    if (paintRect.height() <= (kLineHeight + kLineGap) * mm || paintRect.width() <= 0)
+        return f;
 
     // The frame keeps the view's proportions and fills what the line leaves of the page.
     const QRectF area(paintRect.left(), paintRect.top(), paintRect.width(),
@@ -84,6 +87,12 @@ PageFigures drawPrintPage(QPainter &painter, MapView &view, const QRectF &paintR
     f.shown = Rectangle(c.x - halfW, c.y - halfH, c.x + halfW, c.y + halfH);
 
     view.render(&painter, f.frame, f.shown);
+    if (text.overMap) {
+        painter.save();
+        painter.setClipRect(f.frame, Qt::IntersectClip);
+        text.overMap(painter, f.frame, f.shown, dpi);
+        painter.restore();
+    }
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -109,7 +118,8 @@ PageFigures drawPrintPage(QPainter &painter, MapView &view, const QRectF &paintR
     const double barLen = f.barMetres / f.scale * 1000.0 * mm;
     const QString barEnd = figure(f.barMetres) + QStringLiteral(" m");
     const double arrowW = kArrowHeight * 0.45 * mm;
-    const double needed = fmBold.horizontalAdvance(docName) + fmPlain.horizontalAdvance(text.note)
+    const double needed = fmBold.horizontalAdvance(docName) + fmBold.horizontalAdvance(text.subject)
+        + (text.subject.isEmpty() ? 0.0 : kItemGap * mm) + fmPlain.horizontalAdvance(text.note)
         + fmPlain.horizontalAdvance(scaleText) + barLen + fmSmall.horizontalAdvance(barEnd) + arrowW
         + 5 * kItemGap * mm;
     if (needed > f.line.width()) {
@@ -128,6 +138,7 @@ PageFigures drawPrintPage(QPainter &painter, MapView &view, const QRectF &paintR
         x += fm.horizontalAdvance(s) + kItemGap * mm;
     };
     textAt(bold, fmBold, docName);
+    textAt(bold, fmBold, text.subject);
     textAt(plain, fmPlain, text.note);
     textAt(plain, fmPlain, scaleText);
 

@@ -8,7 +8,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
+class QPrinter;
 
 namespace mapkit {
 
@@ -21,6 +24,14 @@ struct PageText
     QString scaleCaption = QStringLiteral("Scale");      // before "1:N"
     QString northLetter = QStringLiteral("N");           // over the north arrow
     double metresPerMapUnit = 1.0;                       // map units of the layers, in metres
+    QString subject;                                     // after the document name, bold (what the page is of)
+
+    // Draws what the page carries around the map (a header, a footer) into page, the page's paint
+    // area, and returns what it leaves for the map and its line. None: the whole area.
+    std::function<QRectF(QPainter &painter, const QRectF &page, double dpi)> furniture;
+    // Draws over the finished map, inside its frame: frame is where the map lies on the painter,
+    // shown the map area it shows (the same proportions). None: nothing.
+    std::function<void(QPainter &painter, const QRectF &frame, const Rectangle &shown, double dpi)> overMap;
 };
 
 // Where the page put things, in the painter's units, and at which scale it drew the map.
@@ -43,8 +54,9 @@ double scaleBarMetres(double targetMetres);
 
 // The printout's page, drawn as vectors into paintRect of painter (units: device pixels at dpi):
 // the view's extent keeps its proportions and its centre and fills the page inside its margins at
-// the round scale 1:N; a frame around it; under it one line with docName (bold), text.note, the
-// scale "1:N", a scale bar in metres, and a north arrow. The map is drawn by view.render(), with
+// the round scale 1:N; a frame around it; under it one line with docName (bold), text.subject
+// (bold), text.note, the scale "1:N", a scale bar in metres, and a north arrow. text.furniture
+// first takes its part of paintRect; text.overMap draws over the map before the frame. The map is drawn by view.render(), with
 // its after-layer-draw hook, as on screen.
 PageFigures drawPrintPage(QPainter &painter, MapView &view, const QRectF &paintRect, double dpi,
                           const QString &docName, const PageText &text);
@@ -59,5 +71,10 @@ enum PrintError { PrintNoPrinter = 1, PrintCannotStart = 2, PrintFailed = 3 };
 Status printPage(MapView &view, const QString &docName, const QString &outputFile, bool landscape,
                  const PageText &text, PageFigures *figures = nullptr,
                  const QPageSize &pageSize = QPageSize());
+
+// Prints view's extent as the page of drawPrintPage() on printer as it is set up (paper,
+// orientation, resolution; the page's margins are set here), as one job.
+Status printPage(MapView &view, QPrinter &printer, const QString &docName, const PageText &text,
+                 PageFigures *figures = nullptr);
 
 } // namespace mapkit

@@ -39,8 +39,10 @@ quint32 ValueRenderer::paletteColor(int index)
 {
     // Twelve soft, well separated colours first; beyond them hues step by the golden angle,
     // with saturation and value varied in turn, so that neighbouring classes always differ.
+    // No class is near red: red is what a map shows found features in, and it must stand out
+    // on every class. So the hues beyond the twelve keep 35 degrees away from red on both sides.
     static const quint32 base[12] = {
-        bgr(141, 211, 199), bgr(255, 255, 179), bgr(190, 186, 218), bgr(251, 128, 114),
+        bgr(141, 211, 199), bgr(255, 255, 179), bgr(190, 186, 218), bgr(200, 160, 120),
         bgr(128, 177, 211), bgr(253, 180, 98),  bgr(179, 222, 105), bgr(252, 205, 229),
         bgr(217, 217, 217), bgr(188, 128, 189), bgr(204, 235, 197), bgr(255, 237, 111),
     };
@@ -48,7 +50,8 @@ quint32 ValueRenderer::paletteColor(int index)
         index = 0;
     if (index < 12)
         return base[index];
-    const int hue = int((qint64(index) * 137508 / 1000) % 360);
+    constexpr int kRedGap = 35;
+    const int hue = kRedGap + int((qint64(index) * 137508 / 1000) % (360 - 2 * kRedGap));
     static const int sat[3] = {110, 160, 80};
     static const int val[4] = {240, 210, 225, 190};
     const QColor c = QColor::fromHsv(hue, sat[index % 3], val[(index / 3) % 4]);

@@ -53,7 +53,8 @@ public:
     Symbol &symbol(int index);
     const Symbol &symbol(int index) const;
 
-    // The fixed palette: the same colour for the same index in every build and run.
+    // The fixed palette: the same colour for the same index in every build and run, and none
+    // near red, the colour of found features.
     static quint32 paletteColor(int index);
 
     // The class of a value in text form (the rule above), or -1.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -41,17 +42,31 @@ struct Mapped
     Mapped() = default;
     Mapped(const Mapped &) = delete;
     Mapped &operator=(const Mapped &) = delete;
-    ~Mapped()
+    ~Mapped() { release(); }
+
+    void release()
     {
         if (data)
             ::munmap(const_cast<uchar *>(data), size_t(size));
+        data = nullptr;
+    }
+
+    // Gives back the pages wholly within [from, to), read and no longer needed: the memory of
+    // a big layer is then its store's, not its files' as well.
+    void drop(qint64 from, qint64 to) const
+    {
+        const qint64 page = ::sysconf(_SC_PAGESIZE);
+        from = (from + page - 1) / page * page;
+        to = std::min(to, size) / page * page;
+        if (data && to > from)
+            ::madvise(const_cast<uchar *>(data) + from, size_t(to - from), MADV_DONTNEED);
     }
 
     bool open(const QString &path)
     {
         if (path.isEmpty())
             return false;
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
             return false;
         struct stat st;
@@ -69,16 +84,16 @@ struct Mapped
 
 enum class Kind { Null, Point, MultiPoint, Line, Polygon };
 
-// The kind of a shape type of the format (plain, Z and M forms alike); false for a multipatch
-// or a code the format does not have.
+// The kind of a plain (two-dimensional) shape type; false for the Z and M forms, whose records
+// GDAL checks for their extra ordinates, for a multipatch, or a code the format does not have.
 bool kindOf(int type, Kind *kind)
 {
     switch (type) {
     case 0: *kind = Kind::Null; return true;
-    case 1: case 11: case 21: *kind = Kind::Point; return true;
-    case 8: case 18: case 28: *kind = Kind::MultiPoint; return true;
-    case 3: case 13: case 23: *kind = Kind::Line; return true;
-    case 5: case 15: case 25: *kind = Kind::Polygon; return true;
+    case 1: *kind = Kind::Point; return true;
+    case 8: *kind = Kind::MultiPoint; return true;
+    case 3: *kind = Kind::Line; return true;
+    case 5: *kind = Kind::Polygon; return true;
     default: return false;
     }
 }
@@ -116,8 +131,10 @@ bool readDbfHeader(const Mapped &m, TextDecoder &names, Dbf *dbf)
     QSet<QString> seen;
     for (int at = 32; at + 32 <= headerLength && d[at] != 0x0d; at += 32) {
         Field f;
+        // As GDAL reads a name: up to its first NUL in 11 bytes, blanks and tabs on either side
+        // kept.
         const char *name = reinterpret_cast<const char *>(d + at);
-        const QByteArray raw = QByteArray(name, qsizetype(strnlen(name, 11))).trimmed();
+        const QByteArray raw(name, qsizetype(strnlen(name, 11)));
         f.name = names.decode(raw);
         const char type = char(d[at + 11]);
         f.width = d[at + 16];
@@ -145,14 +162,15 @@ bool readDbfHeader(const Mapped &m, TextDecoder &names, Dbf *dbf)
     return true;
 }
 
-// One field's bytes with the blanks on both sides taken off, as GDAL reads them.
+// One field's text as GDAL reads it: the field ends at its first NUL, and the blanks on both
+// sides are taken off.
 std::pair<const char *, int> trimmed(const uchar *p, int width)
 {
     const char *s = reinterpret_cast<const char *>(p);
-    int a = 0, b = width;
-    while (a < b && (s[a] == ' ' || s[a] == '\0'))
+    int a = 0, b = int(strnlen(s, size_t(width)));
+    while (a < b && s[a] == ' ')
         ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\0'))
+    while (b > a && s[b - 1] == ' ')
         --b;
     return {s + a, b - a};
 }
@@ -162,25 +180,30 @@ struct Slot
 {
     qint64 first = 0, last = 0;
     size_t parts = 0, points = 0;          // counted ahead
+    qint64 bytes = 0;                      // of the .shp the range's records take, headers included
+    qint64 shpFrom = std::numeric_limits<qint64>::max(), shpTo = 0;   // the span of the .shp they lie in
     size_t partBase = 0, pointBase = 0;    // where they start in the store
     std::vector<QStringList> dicts;        // per text column, this range's own texts
     Rectangle extent;
 };
 
-// The shape record of r: its content and length, or null when the index points outside the file.
+// The shape record of r: its content and length, or null when the index points outside the file
+// or its length is not the one the record's own header gives.
 const uchar *shapeRecord(const Mapped &shp, const Mapped &shx, qint64 r, qint64 *length)
 {
     const uchar *e = shx.data + 100 + r * 8;
     const qint64 offset = qint64(be32(e)) * 2;
     *length = qint64(be32(e + 4)) * 2;
-    if (offset < 100 || *length < 4 || offset + 8 + *length > shp.size)
+    if (offset < 100 || *length < 4 || offset + 8 + *length > shp.size || be32(shp.data + offset + 4) != be32(e + 4))
         return nullptr;
     return shp.data + offset + 8;
 }
 
 // Counts the parts and vertices of the range's records, so that the store is sized once and
-// every range writes straight into its own place. False on a record that cannot be read.
-bool countRange(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Slot &slot)
+// every range writes straight into its own place. Every count is checked against the bytes of
+// the record that must hold it, so what is counted never exceeds what the file holds. False on
+// a record that cannot be read.
+bool countRange(const Mapped &shp, const Mapped &shx, const Dbf &dbf, int fileType, Slot &slot)
 {
     for (qint64 r = slot.first; r < slot.last; ++r) {
         if (dbf.records[r * dbf.recordLength] == '*')
@@ -188,8 +211,11 @@ bool countRange(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Slot &slot
         qint64 length = 0;
         const uchar *c = shapeRecord(shp, shx, r, &length);
         Kind kind;
-        if (!c || !kindOf(le32(c), &kind))
+        if (!c || !kindOf(le32(c), &kind) || (kind != Kind::Null && le32(c) != fileType))
             return false;
+        slot.bytes += 8 + length;
+        slot.shpFrom = std::min<qint64>(slot.shpFrom, c - 8 - shp.data);
+        slot.shpTo = std::max<qint64>(slot.shpTo, c + length - shp.data);
         switch (kind) {
         case Kind::Null:
             break;
@@ -197,22 +223,64 @@ bool countRange(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Slot &slot
             slot.parts += 1;
             slot.points += 1;
             break;
-        case Kind::MultiPoint:
-            if (length < 40 || le32(c + 36) < 0)
+        case Kind::MultiPoint: {
+            if (length < 40)
                 return false;
-            slot.parts += size_t(le32(c + 36));
-            slot.points += size_t(le32(c + 36));
+            const qint64 n = le32(c + 36);
+            if (n < 0 || 40 + 16 * n > length)
+                return false;
+            slot.parts += size_t(n);
+            slot.points += size_t(n);
             break;
+        }
         case Kind::Line:
-        case Kind::Polygon:
-            if (length < 44 || le32(c + 36) < 0 || le32(c + 40) < 0)
+        case Kind::Polygon: {
+            if (length < 44)
                 return false;
-            slot.parts += size_t(le32(c + 36));
-            slot.points += size_t(le32(c + 40));
+            const qint64 parts = le32(c + 36), points = le32(c + 40);
+            if (parts < 0 || points < 0 || 44 + 4 * parts + 16 * points > length)
+                return false;
+            slot.parts += size_t(parts);
+            slot.points += size_t(points);
             break;
+        }
         }
     }
     return true;
+}
+
+// A number the way GDAL reads it from a field (CPLAtof): the Windows spellings of infinity and
+// not-a-number first, then strtod in the C locale (the program never sets LC_NUMERIC).
+double gdalAtof(const char *s)
+{
+    const auto starts = [s](const char *with) { return std::strncmp(s, with, std::strlen(with)) == 0; };
+    const auto startsCi = [s](const char *with) { return qstrnicmp(s, with, uint(std::strlen(with))) == 0; };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    if (s[0] == '-') {
+        if (starts("-1.#QNAN") || starts("-1.#IND"))
+            return nan;
+        if (std::strcmp(s, "-inf") == 0 || startsCi("-1.#INF"))
+            return -inf;
+    } else if (s[0] == '1') {
+        if (starts("1.#QNAN") || starts("1.#SNAN"))
+            return nan;
+        if (startsCi("1.#INF"))
+            return inf;
+    } else if (std::strcmp(s, "inf") == 0) {
+        return inf;
+    } else if (std::strcmp(s, "nan") == 0) {
+        return nan;
+    }
+    return std::strtod(s, nullptr);
+}
+
+// The signed area of a ring of n vertices at xy (twice it), negative when it runs clockwise.
+double ringArea(const uchar *xy, qint64 n)
+{
+    double a = 0;
+    for (qint64 i = 0; i + 1 < n; ++i)
+        a += le64f(xy + 16 * i) * le64f(xy + 16 * i + 24) - le64f(xy + 16 * i + 16) * le64f(xy + 16 * i + 8);
+    return a;
 }
 
 // A plain decimal ("-12", "3.25") of up to 15 digits, exactly as strtod reads it: the digits
@@ -250,9 +318,9 @@ bool plainDecimal(const char *s, int n, double *out)
 class RangeReader
 {
 public:
-    RangeReader(const Mapped &shp, const Mapped &shx, const Dbf &dbf, Kind layerKind, FeatureStore &store,
-                Slot &slot, const QString &encoding)
-        : mShp(shp), mShx(shx), mDbf(dbf), mKind(layerKind), mStore(store), mSlot(slot), mDecoder(encoding),
+    RangeReader(const Mapped &shp, const Mapped &shx, const Mapped &dbfFile, const Dbf &dbf, Kind layerKind,
+                int fileType, FeatureStore &store, Slot &slot, const QString &encoding)
+        : mShp(shp), mShx(shx), mDbfFile(dbfFile), mDbf(dbf), mKind(layerKind), mFileType(fileType), mStore(store), mSlot(slot), mDecoder(encoding),
           mIndexes(dbf.fields.size()), mPart(slot.partBase), mPoint(slot.pointBase)
     {
         mSlot.dicts.assign(dbf.fields.size(), QStringList{QString()});
@@ -279,7 +347,12 @@ public:
             }
         }
         // What was counted ahead is what was read, or the file changed under the reader.
-        return mPart == mSlot.partBase + mSlot.parts && mPoint == mSlot.pointBase + mSlot.points;
+        if (mPart != mSlot.partBase + mSlot.parts || mPoint != mSlot.pointBase + mSlot.points)
+            return false;
+        mShp.drop(mSlot.shpFrom, mSlot.shpTo);
+        const qint64 table = mDbf.records - mDbfFile.data;
+        mDbfFile.drop(table + mSlot.first * mDbf.recordLength, table + mSlot.last * mDbf.recordLength);
+        return true;
     }
 
 private:
@@ -294,7 +367,7 @@ private:
             endFeature(false);
             return true;
         }
-        if (kind != mKind)
+        if (kind != mKind || le32(c) != mFileType)
             return false;
         if (kind == Kind::Point) {
             if (length < 20 || !room(1, 1) || !vertex(le64f(c + 4), le64f(c + 12)))
@@ -335,6 +408,8 @@ private:
         // A polygon's rings of fewer than four points, or a line's parts of fewer than two,
         // GDAL mends or drops in ways of its own: left to it.
         const qint64 least = kind == Kind::Polygon ? 4 : 2;
+        if (kind == Kind::Polygon && parts > 1 && !plainRings(starts, xy, parts, points))
+            return false;
         for (qint64 p = 0; p < parts; ++p) {
             const qint64 s = le32(starts + 4 * p);
             const qint64 t = p + 1 < parts ? le32(starts + 4 * (p + 1)) : points;
@@ -347,6 +422,40 @@ private:
             endPart();
         }
         endFeature(true);
+        return true;
+    }
+
+    // Whether a polygon's rings are in the order GDAL gives them: each outer ring (clockwise)
+    // followed by its holes (anticlockwise, within the outer ring's box), every ring closed.
+    // GDAL sorts rings given otherwise into polygons of its own, which is left to it.
+    static bool plainRings(const uchar *starts, const uchar *xyBytes, qint64 parts, qint64 points)
+    {
+        const auto xy = [xyBytes](qint64 i) { return le64f(xyBytes + 8 * i); };
+        double box[4] = {0, 0, 0, 0};
+        for (qint64 p = 0; p < parts; ++p) {
+            const qint64 s = le32(starts + 4 * p);
+            const qint64 t = p + 1 < parts ? le32(starts + 4 * (p + 1)) : points;
+            if (s < 0 || t - s < 4 || t > points)
+                return false;
+            double ringBox[4] = {xy(2 * s), xy(2 * s + 1), xy(2 * s), xy(2 * s + 1)};
+            for (qint64 v = s; v < t; ++v) {
+                ringBox[0] = std::min(ringBox[0], xy(2 * v));
+                ringBox[1] = std::min(ringBox[1], xy(2 * v + 1));
+                ringBox[2] = std::max(ringBox[2], xy(2 * v));
+                ringBox[3] = std::max(ringBox[3], xy(2 * v + 1));
+            }
+            // Open rings and rings without area have no orientation to go by.
+            if (std::memcmp(xyBytes + 16 * s, xyBytes + 16 * (t - 1), 16) != 0)
+                return false;
+            const double area = ringArea(xyBytes + 16 * s, t - s);
+            if (!(area != 0))
+                return false;
+            if (area < 0) {
+                std::copy(ringBox, ringBox + 4, box);
+            } else if (p == 0 || ringBox[0] < box[0] || ringBox[1] < box[1] || ringBox[2] > box[2] || ringBox[3] > box[3]) {
+                return false;
+            }
+        }
         return true;
     }
 
@@ -433,7 +542,7 @@ private:
             break;
         case Column::Type::Real:
             if (!plainDecimal(s, n, &v))
-                v = std::strtod(buf, nullptr);    // the C locale: the program never sets LC_NUMERIC
+                v = gdalAtof(buf);
             break;
         case Column::Type::Date: {
             if (n != 8)
@@ -460,8 +569,10 @@ private:
 
     const Mapped &mShp;
     const Mapped &mShx;
+    const Mapped &mDbfFile;
     const Dbf &mDbf;
     Kind mKind;
+    int mFileType;
     FeatureStore &mStore;
     Slot &mSlot;
     TextDecoder mDecoder;
@@ -534,11 +645,14 @@ bool readShapefileDirect(const QString &shpPath, const QString &encoding, Featur
     if (!shp.open(shpPath) || !shx.open(sidecarFile(shpPath, QStringLiteral("shx")))
         || !dbfFile.open(sidecarFile(shpPath, QStringLiteral("dbf"))))
         return false;
-    if (shp.size < 100 || shx.size < 100 || be32(shp.data) != 9994 || be32(shx.data) != 9994 || (shx.size - 100) % 8 != 0)
+    // GDAL takes the number of records from the .shx header's length and the layer's type from
+    // its shape type: both headers must agree with each other and with the files' sizes.
+    if (shp.size < 100 || shx.size < 100 || be32(shp.data) != 9994 || be32(shx.data) != 9994 || (shx.size - 100) % 8 != 0
+        || qint64(be32(shx.data + 24)) * 2 != shx.size || qint64(be32(shp.data + 24)) * 2 != shp.size)
         return false;
     Kind layerKind;
     const int fileType = le32(shp.data + 32);
-    if (!kindOf(fileType, &layerKind))
+    if (!kindOf(fileType, &layerKind) || le32(shx.data + 32) != fileType)
         return false;
     TextDecoder names(encoding);
     Dbf dbf;
@@ -556,16 +670,20 @@ bool readShapefileDirect(const QString &shpPath, const QString &encoding, Featur
         ranges[size_t(k)].first = count * k / chunks;
         ranges[size_t(k)].last = count * (k + 1) / chunks;
     }
-    if (!onThreads(chunks, [&](int k) { return countRange(shp, shx, dbf, ranges[size_t(k)]); }))
+    if (!onThreads(chunks, [&](int k) { return countRange(shp, shx, dbf, fileType, ranges[size_t(k)]); }))
         return false;
     size_t parts = 0, points = 0;
+    qint64 bytes = 0;
     for (Slot &slot : ranges) {
         slot.partBase = parts;
         slot.pointBase = points;
         parts += slot.parts;
         points += slot.points;
+        bytes += slot.bytes;
     }
-    if (points >= std::numeric_limits<uint32_t>::max() || parts >= std::numeric_limits<uint32_t>::max())
+    // Records that share bytes (an index pointing twice at one record) could claim more than
+    // the file holds: left to GDAL, which reads them one by one.
+    if (bytes > shp.size - 100 || points >= std::numeric_limits<uint32_t>::max() || parts >= std::numeric_limits<uint32_t>::max())
         return false;
 
     auto out = std::make_unique<FeatureStore>();
@@ -586,8 +704,12 @@ bool readShapefileDirect(const QString &shpPath, const QString &encoding, Featur
             c.nulls.resize(size_t(count));
         }
     }
-    if (!onThreads(chunks, [&](int k) { return RangeReader(shp, shx, dbf, layerKind, s, ranges[size_t(k)], encoding).read(); }))
+    if (!onThreads(chunks, [&](int k) { return RangeReader(shp, shx, dbfFile, dbf, layerKind, fileType, s, ranges[size_t(k)], encoding).read(); }))
         return false;
+    // Read: the files are no longer needed while the texts are joined.
+    shp.release();
+    shx.release();
+    dbfFile.release();
     joinTexts(s, ranges);
 
     store.shapeType = ShapeNone;

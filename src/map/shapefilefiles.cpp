@@ -17,6 +17,13 @@ ShapefileFiles::ShapefileFiles(const QString &shpPath) : mOpenPath(shpPath)
     bool mixed = false;
     for (const char *e : sidecars) {
         const QString ext = QString::fromLatin1(e);
+        // GDAL opens what it finds under its two spellings, whatever it is: a pipe would stop it
+        // for ever, a device feed it without end. Such a file is hidden from it.
+        for (const QString &spelt : {base + ext, base + ext.toUpper()}) {
+            const QFileInfo candidate(spelt);
+            if ((candidate.exists() || candidate.isSymLink()) && !candidate.isFile())
+                mixed = true;
+        }
         const QString file = sidecarFile(shpPath, ext);
         if (file.isEmpty())
             continue;

@@ -220,8 +220,12 @@ void addNull(Column &column)
 // skipped records end a range or the file. A record GDAL failed on (its shape or attribute row
 // lies beyond the end of a file cut short, or is broken) is counted in part.damaged, but for one
 // beyond the .dbf's last row (attributeRows), which the caller counts whole.
+// vertexBudget: the vertices the .shp can hold (every one takes 16 bytes of it), shared by the
+// ranges. An index whose entries point many times at one big record would have the store hold
+// that record as often, far more than the file; a record beyond the budget is kept without
+// geometry and counted damaged.
 void readRange(OGRLayer *layer, GIntBig first, GIntBig last, GIntBig count, StorePart &part,
-               const QString &encoding, GIntBig attributeRows)
+               const QString &encoding, GIntBig attributeRows, std::atomic<qint64> &vertexBudget)
 {
     TextDecoder decoder(encoding);
     Builder builder{part};
@@ -250,9 +254,17 @@ void readRange(OGRLayer *layer, GIntBig first, GIntBig last, GIntBig count, Stor
         if (fid >= last)
             break;
         skipTo(fid);
-        if (failed && fid < attributeRows)
-            ++part.damaged;
+        const size_t vertices = part.xy.size(), partsBefore = part.partVertices.size();
         builder.geometry(f->GetGeometryRef());
+        const qint64 added = qint64(part.xy.size() - vertices) / 2;
+        bool overBudget = false;
+        if (added > 0 && vertexBudget.fetch_sub(added) < added) {
+            part.xy.resize(vertices);
+            part.partVertices.resize(partsBefore);
+            overBudget = true;
+        }
+        if ((failed && fid < attributeRows) || overBudget)
+            ++part.damaged;
         builder.endFeature();
         for (size_t i = 0; i < part.columns.size(); ++i)
             addValue(part.columns[i], indexes[i], f.get(), int(i), decoder);
@@ -290,8 +302,25 @@ GIntBig attributeRowCount(char **files)
 
 } // namespace
 
+namespace {
+std::atomic<ShapefileReading> gReading = ShapefileReading::Any;
+std::atomic<DirectReader> gDirectReader = &readShapefileDirect;
+} // namespace
+
+void setDirectReader(DirectReader reader)
+{
+    gDirectReader = reader ? reader : &readShapefileDirect;
+}
+
+void setShapefileReading(ShapefileReading how)
+{
+    gReading = how;
+}
+
 ShapefileRead readShapefile(const QString &path, ShapefileReading how)
 {
+    if (gReading == ShapefileReading::GdalOnly)
+        how = ShapefileReading::GdalOnly;
     ensureGdal();
     ShapefileRead result;
     const QFileInfo info(path);
@@ -330,8 +359,10 @@ ShapefileRead readShapefile(const QString &path, ShapefileReading how)
         // A plain, well-formed file is read directly: GDAL makes an object of every feature
         // and every geometry, which costs several times the reading itself.
         auto direct = std::make_shared<FeatureStore>();
-        if (readShapefileDirect(openPath, encoding, *direct)) {
+        if (gDirectReader.load()(openPath, encoding, *direct)) {
             direct->buildIndex();
+            result.announced = int(direct->count());
+            result.direct = true;
             result.store = std::move(direct);
             return result;
         }
@@ -391,10 +422,11 @@ ShapefileRead readShapefile(const QString &path, ShapefileReading how)
     std::vector<StorePart> parts(static_cast<size_t>(chunks));
     for (StorePart &p : parts)
         p.columns = fields;
+    std::atomic<qint64> vertexBudget = info.size() / 16;
     auto readChunk = [&](int k, OGRLayer *from) {
         const GIntBig first = expected * k / chunks;
         const GIntBig last = k == chunks - 1 ? std::numeric_limits<GIntBig>::max() : expected * (k + 1) / chunks;
-        readRange(from, first, last, expected, parts[size_t(k)], encoding, attributeRows);
+        readRange(from, first, last, expected, parts[size_t(k)], encoding, attributeRows, vertexBudget);
     };
     if (chunks == 1) {
         readChunk(0, layer);
@@ -421,7 +453,9 @@ ShapefileRead readShapefile(const QString &path, ShapefileReading how)
             // Could not open the file again: read it whole on this thread instead.
             parts.assign(1, StorePart());
             parts[0].columns = fields;
-            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), expected, parts[0], encoding, attributeRows);
+            vertexBudget = info.size() / 16;
+            readRange(layer, 0, std::numeric_limits<GIntBig>::max(), expected, parts[0], encoding, attributeRows,
+                      vertexBudget);
         }
     }
     GDALClose(ds);

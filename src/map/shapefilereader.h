@@ -19,6 +19,7 @@ struct ShapefileRead
     QString error;
     int announced = 0;      // records the .shx announces
     int damaged = 0;        // of those, records not read whole (see MapLayer::damagedRecords())
+    bool direct = false;    // read by the program itself rather than through GDAL
 };
 
 // How a shapefile is read: directly when it is plain and well formed, through GDAL otherwise
@@ -31,6 +32,15 @@ enum class ShapefileReading { Any, GdalOnly };
 // byte per character, the texts are read as Windows-1253. Records marked deleted in the .dbf
 // are kept, without geometry or values, so that record numbers stay those of the file.
 ShapefileRead readShapefile(const QString &path, ShapefileReading how = ShapefileReading::Any);
+
+// Makes every later readShapefile(path) of the process read as how (for measuring the GDAL path
+// against the direct one in a whole program).
+void setShapefileReading(ShapefileReading how);
+
+// The reader tried first for ShapefileReading::Any: readShapefileDirect() (shapefiledirect.h),
+// unless another with its contract is put in its place (a benchmark comparing readers does).
+using DirectReader = bool (*)(const QString &shpPath, const QString &encoding, FeatureStore &store);
+void setDirectReader(DirectReader reader);
 
 // The records of the shapefile at path (re-read with encoding) that pass the OGR attribute filter
 // expression, ascending; nullopt with error set when OGR refuses the expression or the file.

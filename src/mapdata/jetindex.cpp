@@ -1,6 +1,9 @@
 #include "mapdata/jetindex.h"
 
-#include <QRegularExpression>
+#include "mapdata/jetrow.h"
+
+#include <cmath>
+#include <cstdint>
 
 #include <cstring>
 #include <string>
@@ -15,12 +18,13 @@ struct PageLayout {
     int mask;          // bitmap of entry boundaries
     int entries;       // the first entry
     int prefix;        // length of the prefix later entries leave out
+    int tail;          // index pages: the last child page, which no entry of the page names
 };
 
 const PageLayout &pageLayout(bool jet4)
 {
-    static const PageLayout three{0x16, 0xF8, 0x14};
-    static const PageLayout four{0x1B, 0x1E0, 0x18};
+    static const PageLayout three{0x16, 0xF8, 0x14, 0x10};
+    static const PageLayout four{0x1B, 0x1E0, 0x18, 0x14};
     return jet4 ? four : three;
 }
 
@@ -52,38 +56,51 @@ struct SearchKey {
     std::string key;
 };
 
-// The value in a column of type colType; nothing for a type not handled here, or a value the column
-// cannot hold (no row can then match; the scan says so).
-std::optional<SearchKey> searchKey(int colType, qint64 value)
+// The value in a column of type colType; nothing for a type not handled here (Byte, text: the scan
+// reads those), or a value the column cannot hold (no row can then match; the scan says so).
+std::optional<SearchKey> searchKey(int colType, const QueryLiteral &value)
 {
     std::string le;
     bool floating = false;
+    const auto put = [&le](const auto v) { le.assign(reinterpret_cast<const char *>(&v), sizeof v); };
     switch (colType) {
     case MDB_INT: {
-        if (value > 32767)
+        const std::optional<std::int64_t> v = literalInteger(value);
+        if (!v || *v < -32768 || *v > 32767)
             return std::nullopt;
-        const std::int16_t v = std::int16_t(value);
-        le.assign(reinterpret_cast<const char *>(&v), sizeof v);
+        put(std::int16_t(*v));
         break;
     }
     case MDB_LONGINT: {
-        if (value > 2147483647)
+        const std::optional<std::int64_t> v = literalInteger(value);
+        if (!v || *v < INT32_MIN || *v > INT32_MAX)
             return std::nullopt;
-        const std::int32_t v = std::int32_t(value);
-        le.assign(reinterpret_cast<const char *>(&v), sizeof v);
+        put(std::int32_t(*v));
+        break;
+    }
+    case MDB_MONEY: {
+        const std::optional<std::int64_t> v = literalCurrency(value);
+        if (!v)
+            return std::nullopt;
+        put(std::int64_t(*v));
         break;
     }
     case MDB_FLOAT: {
-        const float v = float(value);
-        if (qint64(v) != value)
+        const std::optional<float> v = literalSingle(value);
+        if (!v || std::isnan(*v))
             return std::nullopt;
-        le.assign(reinterpret_cast<const char *>(&v), sizeof v);
+        put(*v == 0 ? 0.0f : *v);   // -0 is stored as 0 by the desktop database
         floating = true;
         break;
     }
-    case MDB_DOUBLE: {
-        const double v = double(value);
-        le.assign(reinterpret_cast<const char *>(&v), sizeof v);
+    case MDB_DOUBLE:
+    case MDB_DATETIME: {
+        if (colType == MDB_DATETIME && value.quoted)
+            return std::nullopt;   // a date as text: the scan
+        const std::optional<double> v = literalDouble(value);
+        if (!v || std::isnan(*v))
+            return std::nullopt;
+        put(*v == 0 ? 0.0 : *v);
         floating = true;
         break;
     }
@@ -143,35 +160,76 @@ std::string_view keyOf(const std::string &entry, std::size_t pointerBytes)
     return std::string_view(entry).substr(0, entry.size() - pointerBytes);
 }
 
-struct KeyedStatement {
-    QString table;
-    QString column;
-    qint64 value = 0;
-};
-
-std::optional<KeyedStatement> parseKeyed(const QString &statement)
+// The root pages of the ascending one-column indexes on the column at position column, read from
+// the table's definition itself: the real indexes' column blocks name columns by their numbers in
+// the file (which deleted columns leave gaps in). The library's own list of indexes pairs each real
+// index with a logical one by number, which files of the desktop database do not always keep to
+// (it then says "can't find index" and loses the index). Nothing when the definition is not what
+// the format says.
+std::optional<std::vector<std::uint32_t>> definitionRoots(MdbTableDef *table, int column)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(\\w+)\\s+where\\s+(\\w+)\\s*=\\s*(\\d{1,15})\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = pattern.match(statement);
-    if (!m.hasMatch())
+    MdbHandle *mdb = table->entry->mdb;
+    const int pageSize = int(mdb->fmt->pg_size);
+    const bool jet4 = pageSize == 4096;
+    std::string def;
+    std::uint32_t page = std::uint32_t(table->entry->table_pg);
+    for (int n = 0; page != 0; ++n) {
+        if (n >= 16 || mdb_read_pg(mdb, page) != pageSize || mdb->pg_buf[0] != 0x02)
+            return std::nullopt;
+        const char *buf = reinterpret_cast<const char *>(mdb->pg_buf);
+        def.append(buf + (n == 0 ? 0 : 8), std::size_t(pageSize - (n == 0 ? 0 : 8)));
+        page = le32(mdb->pg_buf + 4);
+    }
+    const auto *d = reinterpret_cast<const unsigned char *>(def.data());
+    const std::size_t size = def.size();
+    const unsigned numCols = le16(d + (jet4 ? 45 : 25));
+    const std::uint32_t numRealIdxs = le32(d + (jet4 ? 51 : 31));
+    if (numRealIdxs > 255)
         return std::nullopt;
-    return KeyedStatement{m.captured(1), m.captured(2), m.captured(3).toLongLong()};
+    std::size_t at = std::size_t(jet4 ? 63 : 43) + numRealIdxs * (jet4 ? 12 : 8) + std::size_t(numCols) * (jet4 ? 25 : 18);
+    for (unsigned c = 0; c < numCols; ++c) {
+        if (at + 2 > size)
+            return std::nullopt;
+        at += (jet4 ? 2 + le16(d + at) : 1 + d[at]);
+    }
+    const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, guint(column)));
+    std::vector<std::uint32_t> roots;
+    for (std::uint32_t i = 0; i < numRealIdxs; ++i) {
+        const std::size_t length = jet4 ? 52 : 39;
+        if (at + length > size)
+            return std::nullopt;
+        const unsigned char *block = d + at + (jet4 ? 4 : 0);
+        at += length;
+        int keys = 0;
+        bool ours = false;
+        for (int k = 0; k < 10; ++k) {
+            const unsigned number = le16(block + 3 * k);
+            if (number == 0xFFFF)
+                continue;
+            ++keys;
+            ours = number == unsigned(col->col_num) && block[3 * k + 2] != 0;   // 0: descending
+        }
+        const std::uint32_t root = le32(block + 30 + 4);
+        if (keys == 1 && ours && root != 0)
+            roots.push_back(root);
+    }
+    return roots;
 }
 
-// The root page of an ascending index on column alone, or 0.
-std::uint32_t indexRoot(const MdbTableDef *table, int column)
+// The root pages of ascending indexes on the column at position column alone: from the definition,
+// or, when it cannot be read so, from the library's list (which gives columns as positions from 1).
+std::vector<std::uint32_t> indexRoots(MdbTableDef *table, int column)
 {
-    if (!table->indices)
-        return 0;
-    for (guint i = 0; i < table->indices->len; ++i) {
+    if (std::optional<std::vector<std::uint32_t>> roots = definitionRoots(table, column))
+        return *roots;
+    std::vector<std::uint32_t> roots;
+    for (guint i = 0; table->indices && i < table->indices->len; ++i) {
         const auto *idx = static_cast<const MdbIndex *>(g_ptr_array_index(table->indices, i));
         if (idx->index_type != 2 && idx->num_keys == 1 && idx->key_col_num[0] == column + 1
             && idx->key_col_order[0] == MDB_ASC && idx->first_pg > 0)
-            return idx->first_pg;
+            roots.push_back(idx->first_pg);
     }
-    return 0;
+    return roots;
 }
 
 // Reads page into the library's page buffer; false when it is beyond the file or not a page of
@@ -208,8 +266,22 @@ std::optional<JetRowPlace> lookUp(MdbHandle *mdb, guint32 tdefPage, std::uint32_
                 break;
             }
         }
-        if (!hit)
-            return std::nullopt;
+        if (!hit) {
+            // Beyond every entry of an index page: the desktop database keeps the newest keys in
+            // a last leaf (its "tail") that the page above it does not list but names in its
+            // header; the pages above that one list it with the keys it lists itself, so beyond
+            // their entries the way goes on through their last child.
+            if (leaf || (entries->empty() && le32(buf + layout.tail) == 0))
+                return std::nullopt;
+            const std::uint32_t tail = le32(buf + layout.tail);
+            if (tail != 0) {
+                if (tail == page)
+                    return std::nullopt;
+                page = tail;
+                continue;
+            }
+            hit = &entries->back();
+        }
         const auto *p = reinterpret_cast<const unsigned char *>(hit->data()) + hit->size() - pointerBytes;
         if (leaf) {
             if (keyOf(*hit, pointerBytes) != key)
@@ -221,56 +293,88 @@ std::optional<JetRowPlace> lookUp(MdbHandle *mdb, guint32 tdefPage, std::uint32_
     return std::nullopt;
 }
 
-// Reads the row at place into the bound columns, if it is a live row of the table on one of its data
-// pages and passes the statement's condition.
-bool readRow(MdbTableDef *table, JetRowPlace place)
+// Reads the row at place into the table's columns, if it is a live row of the table on one of its
+// data pages; a row moved to another page (its place holds the new place) is read where it went.
+// Where the row was read, or nothing.
+std::optional<JetRowPlace> readRow(MdbTableDef *table, JetRowPlace place)
 {
     MdbHandle *mdb = table->entry->mdb;
-    if (!readOwnPage(mdb, place.page, guint32(table->entry->table_pg), kDataPage, kDataPage))
-        return false;
-    const unsigned char *buf = static_cast<const unsigned char *>(mdb->pg_buf);
+    const guint32 owner = guint32(table->entry->table_pg);
     const unsigned rco = mdb->fmt->row_count_offset;
-    if (place.row >= le16(buf + rco))
-        return false;
-    // A deleted row, or one moved to another page, is not read through the index.
-    if (le16(buf + rco + 2 + 2 * place.row) & 0xC000)
-        return false;
-    return mdb_read_row(table, place.row) != 0;
+    for (int hop = 0; hop < 2; ++hop) {
+        if (!readOwnPage(mdb, place.page, owner, kDataPage, kDataPage))
+            return std::nullopt;
+        const unsigned char *buf = static_cast<const unsigned char *>(mdb->pg_buf);
+        if (place.row >= le16(buf + rco) || rco + 2 + 2 * place.row + 2 > unsigned(mdb->fmt->pg_size))
+            return std::nullopt;
+        const unsigned offset = le16(buf + rco + 2 + 2 * place.row);
+        // 0x4000 alone: the row was moved; its 4 bytes name the page and row it went to (which
+        // carries 0x8000). Both bits: deleted.
+        if ((offset & 0xC000) == 0xC000)
+            return std::nullopt;
+        if (offset & 0x4000) {
+            const unsigned start = offset & 0x1FFF;
+            if (hop > 0 || start + 4 > unsigned(mdb->fmt->pg_size))
+                return std::nullopt;
+            const std::uint32_t to = le32(buf + start);
+            place = JetRowPlace{to >> 8, unsigned(to & 0xFF)};
+            continue;
+        }
+        if (mdb_read_row(table, place.row) == 0)
+            return std::nullopt;
+        return place;
+    }
+    return std::nullopt;
 }
 
 } // namespace
+
+std::optional<JetRowPlace> readThroughIndex(MdbTableDef *table, int column, const QueryLiteral &value)
+{
+    if (!table || !table->entry || !table->columns || column < 0 || guint(column) >= table->num_cols)
+        return std::nullopt;
+    const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, guint(column)));
+    const std::optional<SearchKey> key = searchKey(col->col_type, value);
+    if (!key)
+        return std::nullopt;
+    MdbHandle *mdb = table->entry->mdb;
+    // The first index on the column that names a live row (a column may have more than one index).
+    for (const std::uint32_t root : indexRoots(table, column)) {
+        if (const std::optional<JetRowPlace> place = lookUp(mdb, guint32(table->entry->table_pg), root, key->key)) {
+            if (const std::optional<JetRowPlace> read = readRow(table, *place))
+                return read;
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<JetRowPlace> fetchThroughIndex(MdbTableDef *table, const QString &statement)
 {
     if (!table || !table->entry || !table->columns)
         return std::nullopt;
-    const std::optional<KeyedStatement> keyed = parseKeyed(statement);
-    if (!keyed || keyed->table.compare(QString::fromUtf8(table->name), Qt::CaseInsensitive) != 0)
+    const std::optional<SelectStatement> select = parseSelect(statement);
+    if (!select || !select->condition || select->table.compare(QString::fromUtf8(table->name), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    int column = -1;
-    for (guint i = 0; i < table->num_cols; ++i) {
-        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
-        if (keyed->column.compare(QString::fromUtf8(col->name), Qt::CaseInsensitive) == 0)
-            column = int(i);
-    }
-    if (column < 0)
-        return std::nullopt;
-    const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, guint(column)));
-    const std::optional<SearchKey> key = searchKey(col->col_type, keyed->value);
-    const std::uint32_t root = indexRoot(table, column);
-    if (!key || !root)
+    const int column = columnNamed(table, select->condition->column);
+    const std::optional<JetRowPlace> place = readThroughIndex(table, column, select->condition->value);
+    if (!place)
         return std::nullopt;
     MdbHandle *mdb = table->entry->mdb;
-    const std::optional<JetRowPlace> place = lookUp(mdb, guint32(table->entry->table_pg), root, key->key);
-    if (!place || !readRow(table, *place))
-        return std::nullopt;
-    // The library has checked the row against the statement; the key read must also be the one sought.
-    const std::size_t size = key->stored.size();
-    if (col->cur_value_len != int(size) || col->cur_value_start < 0
-        || std::size_t(col->cur_value_start) + size > std::size_t(mdb->fmt->pg_size)
-        || std::memcmp(mdb->pg_buf + col->cur_value_start, key->stored.data(), size) != 0)
+    const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, guint(column)));
+    const std::optional<StoredField> field = storedField(mdb, col, filePages(mdb));
+    if (!field || !fieldEquals(*field, select->condition->value))
         return std::nullopt;
     return place;
+}
+
+int columnNamed(const MdbTableDef *table, const QString &name)
+{
+    for (guint i = 0; table && table->columns && i < table->num_cols; ++i) {
+        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
+        if (name.compare(QString::fromUtf8(col->name), Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
 }
 
 } // namespace urbix

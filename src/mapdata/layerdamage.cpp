@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 namespace urbix {
@@ -13,11 +14,13 @@ namespace urbix {
 namespace {
 
 // The sibling of a .shp with another extension, as the folder spells it (ot.SHX for ot.shp),
-// or empty when the folder has none.
+// or empty when the folder has none. A pipe or device under that name is none: the reader never
+// opens it (see ShapefileFiles).
 QString siblingFile(const QString &dataFolder, const QString &shpName, const char *extension)
 {
-    return findDataFile(dataFolder, QFileInfo(shpName).completeBaseName() + QLatin1Char('.')
-                                        + QLatin1String(extension));
+    const QString found = findDataFile(dataFolder, QFileInfo(shpName).completeBaseName() + QLatin1Char('.')
+                                                       + QLatin1String(extension));
+    return QFileInfo(found).isFile() ? found : QString();
 }
 
 QString siblingName(const QString &shpName, const char *extension)
@@ -32,12 +35,35 @@ QString folderText(const QString &dataFolder)
 
 } // namespace
 
+QString layerCaption(const QString &layerName)
+{
+    // The menus' words where a menu entry shows the layer; plain words for the others.
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("akto"), QStringLiteral("Ακτή")},
+        {QStringLiteral("land"), QStringLiteral("Ξηρά")},
+        {QStringLiteral("sea"), QStringLiteral("Θάλασσα")},
+        {QStringLiteral("kx"), QStringLiteral("Κοινόχρηστοι χώροι")},
+        {QStringLiteral("ot"), QStringLiteral("Οικοδομικά τετράγωνα")},
+        {QStringLiteral("oikodom"), QStringLiteral("Πρασιές")},
+        {QStringLiteral("odoi"), QStringLiteral("Ονοματολογία οδών")},
+        {QStringLiteral("train"), QStringLiteral("Σιδηροδρομική Γραμμή")},
+        {QStringLiteral("details"), QStringLiteral("Λεπτομέρειες οικοδομικών τετραγώνων")},
+        {QStringLiteral("rigmal"), QStringLiteral("Ορια ρήγματος Αγ. Φιλύρας")},
+        {QStringLiteral("notes"), QStringLiteral("Χαρακτηριστικά Σημεία")},
+        {QStringLiteral("ottxt"), QStringLiteral("Αριθμοί Οικοδομικών τετραγώνων")},
+        {QStringLiteral("per"), QStringLiteral("Περιοχές του σχεδίου")},
+    };
+    return captions.value(layerName);
+}
+
 LayerDamage layerDamage(const LayerRow &row, const QString &dataFolder, const QString &path,
                         const mapkit::MapLayer &layer, bool valid)
 {
     LayerDamage d;
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return d;   // missing: skipped without a word
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return d;   // missing: skipped without a word; a pipe, a device or a folder under the
+                    // name is a file that does not read, and is named below
     d.layerName = QString::fromLatin1(row.name);   // a file that did not open names no layer
     d.fileName = QFileInfo(path).fileName();
     if (!valid) {
@@ -59,7 +85,9 @@ LayerDamage layerDamage(const LayerRow &row, const QString &dataFolder, const QS
 
 QString layerDamageLine(const LayerDamage &d)
 {
-    const QString head = QStringLiteral("%1 (%2): ").arg(d.layerName, d.fileName);
+    const QString caption = layerCaption(d.layerName);
+    const QString head = (caption.isEmpty() ? QString() : caption + QStringLiteral(" — "))
+        + QStringLiteral("%1 (%2): ").arg(d.layerName, d.fileName);
     const QLocale locale;
     switch (d.kind) {
     case LayerDamage::Kind::None:

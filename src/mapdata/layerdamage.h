@@ -36,8 +36,12 @@ struct LayerDamage
 LayerDamage layerDamage(const LayerRow &row, const QString &dataFolder, const QString &path,
                         const mapkit::MapLayer &layer, bool valid);
 
-// One line of the damaged-layers message, e.g. "ot (ot.shp): διαβάστηκαν ολόκληρες 12 από τις
-// 40 εγγραφές". Empty for Kind::None.
+// What a layer of the stack is, in the words of the menus where one shows it ("Οικοδομικά
+// τετράγωνα" for ot); empty for a name that is not the stack's.
+QString layerCaption(const QString &layerName);
+
+// One line of the damaged-layers message, e.g. "Οικοδομικά τετράγωνα — ot (ot.shp): διαβάστηκαν
+// ολόκληρες 12 από τις 40 εγγραφές". Empty for Kind::None.
 QString layerDamageLine(const LayerDamage &damage);
 
 // The message for the damaged layers of dataFolder, one line each, in the stack's order.

@@ -210,12 +210,49 @@ void fillRegionLists(QComboBox *names, QListWidget *codes)
     }
 }
 
+namespace {
+
+// Holds the messages of a step to show them after another's.
+class HeldMessages : public Messages
+{
+public:
+    QMessageBox::StandardButton show(const MessageRequest &request) override
+    {
+        mHeld.append(request);
+        return request.defaultButton;
+    }
+    void showIn(Messages &messages) const
+    {
+        for (const MessageRequest &r : mHeld)
+            messages.show(r);
+    }
+
+private:
+    QList<MessageRequest> mHeld;
+};
+
+bool anyLayerFile(const QString &dataFolder)
+{
+    for (const LayerRow &row : layerTable()) {
+        if (QFileInfo(dataFilePath(dataFolder, QString::fromLatin1(row.file))).isFile())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 KeptLayer loadLayerStack(const LayerStackTargets &t)
 {
     Q_ASSERT(t.map && t.messages);
-    showUpdateDate(t.dateBox, t.dataFolder, *t.messages);
+    // The date is read first. In a folder without any of the plan's files the user hears the
+    // cause (no plan there) before what follows from it (no date).
+    const bool noPlan = !anyLayerFile(t.dataFolder);
+    HeldMessages dateMessages;
+    showUpdateDate(t.dateBox, t.dataFolder, noPlan ? dateMessages : *t.messages);
 
     KeptLayer regions = buildLayers(t.map->layers(), t.dataFolder, *t.messages, t.add);
+    dateMessages.showIn(*t.messages);
     if (t.bindMapTip)
         t.bindMapTip(regions);
 

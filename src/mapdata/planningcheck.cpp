@@ -15,6 +15,9 @@ namespace {
 
 using Reason = PlanningFailure::Reason;
 
+// The most pages one table definition is read from.
+constexpr std::size_t kMaxDefinitionPages = 16;
+
 // Where the two formats keep what is checked (the same places the library reads).
 struct Layout {
     int rowCountOffset;      // data pages: row count, then the row offsets
@@ -83,6 +86,18 @@ public:
     }
 
 private:
+    // A page read for a moment: not kept, so that reading every page a (damaged) map names costs
+    // one page of memory, not the file.
+    const QByteArray *passingPage(qint64 number)
+    {
+        if (const auto it = mCache.constFind(number); it != mCache.constEnd())
+            return &it.value();
+        if (number <= 0 || number >= mPages || !mFile.seek(number * mPageSize))
+            return nullptr;
+        mPassing = mFile.read(mPageSize);
+        return mPassing.size() == mPageSize ? &mPassing : nullptr;
+    }
+
     const QByteArray *page(qint64 number)
     {
         if (number <= 0 || number >= mPages)
@@ -156,7 +171,7 @@ private:
             const std::uint32_t mapPage = u32(map, 1 + 4 * e);
             if (mapPage == 0)
                 continue;
-            const QByteArray *bits = page(mapPage);
+            const QByteArray *bits = passingPage(mapPage);
             if (!bits || u8(*bits, 0) != 0x05)
                 return QStringLiteral("a usage map names a map page that does not exist");
             if (!pages && (e + 1) * perPage <= mPages)
@@ -180,10 +195,14 @@ private:
         const QByteArray *first = page(number);
         if (!first || u8(*first, 0) != 0x02)
             return QStringLiteral("the definition of %1 is not on a definition page").arg(what);
-        // A definition may go on over further pages, each linked from the one before.
+        // A definition may go on over further pages, each linked from the one before; the longest
+        // a table can have (255 columns with names of 64 characters, and its indexes) takes about a
+        // dozen. A longer chain is damage, and is not read: it would cost memory with every page.
         QByteArray def = *first;
         std::unordered_set<std::uint32_t> seen{std::uint32_t(number)};
         for (std::uint32_t next = u32(*first, 4); next != 0;) {
+            if (seen.size() >= kMaxDefinitionPages)
+                return QStringLiteral("the definition of %1 goes on over more pages than a definition takes").arg(what);
             const QByteArray *more = page(next);
             if (!more || !seen.insert(next).second || u8(*more, 0) != 0x02)
                 return QStringLiteral("the definition of %1 goes on to a page that is not one").arg(what);
@@ -195,7 +214,9 @@ private:
         const int numVarCols = int(u16(def, mL.numColsOffset - 2));
         const qint64 numIdxs = u32(def, mL.numIdxsOffset);
         const qint64 numRealIdxs = u32(def, mL.numRealIdxsOffset);
-        if (numCols == 0 || numCols > 255 || numVarCols > numCols)
+        // The variable-column count may be larger than the column count: the desktop database
+        // keeps counting a deleted Text column (its slot stays in the rows written before).
+        if (numCols == 0 || numCols > 255 || numVarCols > 255)
             return QStringLiteral("the definition of %1 has an impossible column count").arg(what);
         // Each index takes room in the definition; counts that the definition cannot hold are damage
         // (the library would allocate and read for every one of them).
@@ -263,7 +284,7 @@ private:
         const int fixedEnd = fixedStart + std::max({id->fixedOffset + 4, type->fixedOffset + 2, flags->fixedOffset + 4});
         std::unordered_set<std::uint32_t> tables;
         for (const qint64 number : mCatalogPages) {
-            const QByteArray *pg = page(number);
+            const QByteArray *pg = passingPage(number);
             if (!pg || u8(*pg, 0) != 0x01 || u32(*pg, 4) != 2)
                 continue;   // the library skips pages that are not the catalog's
             const unsigned count = u16(*pg, mL.rowCountOffset);
@@ -271,8 +292,8 @@ private:
                 return QStringLiteral("a page of the catalog counts more rows than it holds");
             for (unsigned r = 0; r < count; ++r) {
                 const unsigned raw = u16(*pg, mL.rowCountOffset + 2 + 2 * int(r));
-                if (raw & 0xC000)
-                    continue;   // deleted or overflow
+                if (raw & 0x4000)
+                    continue;   // deleted, or moved (it is read where it went: 0x8000 alone)
                 const auto span = rowSpan(*pg, r);
                 if (!span)
                     return QStringLiteral("a row of the catalog lies outside its page");
@@ -301,6 +322,7 @@ private:
     qint64 mPages;
     Layout mL;
     QHash<qint64, QByteArray> mCache;
+    QByteArray mPassing;
     std::vector<Column> mCatalogColumns;
     std::vector<qint64> mCatalogPages;
 };

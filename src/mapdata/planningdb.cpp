@@ -1,20 +1,20 @@
 #include "mapdata/planningdb.h"
 
 #include "mapdata/jetindex.h"
+#include "mapdata/jetrow.h"
 #include "mapdata/planningfile.h"
+#include "mapdata/planningquery.h"
 
+#include <QDir>
 #include <QFile>
 
 // mdbtools.h includes glib inside extern "C"; glib must come first for C++.
 #include <glib.h>
-#include <mdbsql.h>
+#include <mdbtools.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <unordered_set>
-#include <vector>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,108 +53,43 @@ private:
     int mSaved = -1;
 };
 
-// Owns the library's query object for exactly one statement.
-class Query {
+// Owns what the library opened for one read.
+class Opened {
 public:
-    Query()
-        : mSql(mdb_sql_init())
+    Opened() = default;
+    ~Opened()
     {
+        if (table) {
+            for (guint i = 0; i < table->num_cols; ++i)
+                static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i))->bind_ptr = nullptr;
+            mdb_free_tabledef(table);
+        }
+        if (mdb)
+            mdb_close(mdb);
     }
-    ~Query()
-    {
-        if (mSql)
-            mdb_sql_exit(mSql);
-    }
-    Query(const Query &) = delete;
-    Query &operator=(const Query &) = delete;
-    MdbSQL *sql() const { return mSql; }
+    Opened(const Opened &) = delete;
+    Opened &operator=(const Opened &) = delete;
 
-private:
-    MdbSQL *mSql;
+    MdbHandle *mdb = nullptr;
+    MdbTableDef *table = nullptr;
 };
 
-template <typename T>
-T rawValue(const MdbHandle *mdb, const MdbColumn *col)
+MdbColumn *columnAt(MdbTableDef *table, int i)
 {
-    T value{};
-    if (col->cur_value_start >= 0 && std::size_t(col->cur_value_start) + sizeof(T) <= std::size_t(mdb->fmt->pg_size))
-        std::memcpy(&value, mdb->pg_buf + col->cur_value_start, sizeof(T));   // the file is little-endian, so are we
-    return value;
+    return static_cast<MdbColumn *>(g_ptr_array_index(table->columns, guint(i)));
 }
 
-QString boundText(const MdbColumn *col)
+// The catalog entry of the user or system table named name (without regard to case).
+MdbCatalogEntry *tableEntry(MdbHandle *mdb, const QString &name)
 {
-    return col->bind_ptr ? QString::fromUtf8(static_cast<const char *>(col->bind_ptr)) : QString();
-}
-
-// The value of one column of the fetched row, from its raw bytes (numbers, dates) or from the decoded
-// text the library bound (Text, Memo). mdbtools' own text forms of numbers and dates depend on the
-// process locale and lose precision, so they are never used.
-PlanningValue readColumn(const MdbHandle *mdb, const MdbColumn *col)
-{
-    if (col->col_type == MDB_BOOL)   // kept in the null mask: a clear bit (reported as a length) is false
-        return PlanningValue::integer(col->cur_value_len == 0 ? 1 : 0, QStringLiteral("boolean"));
-    if (col->cur_value_len == 0)
-        return {};
-    switch (col->col_type) {
-    case MDB_BYTE: return PlanningValue::integer(rawValue<std::uint8_t>(mdb, col), QStringLiteral("byte"));
-    case MDB_INT: return PlanningValue::integer(rawValue<std::int16_t>(mdb, col), QStringLiteral("integer"));
-    case MDB_LONGINT: return PlanningValue::integer(rawValue<std::int32_t>(mdb, col), QStringLiteral("long"));
-    case MDB_MONEY:
-        return PlanningValue::real(double(rawValue<std::int64_t>(mdb, col)) / 10000.0, QStringLiteral("currency"));
-    case MDB_FLOAT: return PlanningValue::single(rawValue<float>(mdb, col));
-    case MDB_DOUBLE: return PlanningValue::real(rawValue<double>(mdb, col));
-    case MDB_DATETIME: return PlanningValue::dateTime(rawValue<double>(mdb, col));
-    case MDB_TEXT: return PlanningValue::text(boundText(col), QStringLiteral("text"));
-    case MDB_MEMO: return PlanningValue::text(boundText(col), QStringLiteral("memo"));
-    case MDB_REPID: return PlanningValue::text(boundText(col), QStringLiteral("guid"));
-    case MDB_NUMERIC: return PlanningValue::text(boundText(col), QStringLiteral("numeric"));
-    default: return PlanningValue::text(QString(), QStringLiteral("binary"));
+    if (!mdb_read_catalog(mdb, MDB_TABLE))
+        return nullptr;
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && name.compare(QString::fromUtf8(entry->object_name), Qt::CaseInsensitive) == 0)
+            return entry;
     }
-}
-
-// Room for the UTF-8 of the longest Memo of the fetched row: its stored length is in bytes of
-// Windows-1253 (up to 3 UTF-8 bytes each) or of UCS-2 (up to 1.5), plus the terminating zero.
-std::size_t memoBindSize(const MdbHandle *mdb, const MdbTableDef *table)
-{
-    std::size_t needed = 0;
-    for (guint i = 0; i < table->num_cols; ++i) {
-        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
-        if (col->col_type != MDB_MEMO || col->cur_value_len < 12)
-            continue;
-        const std::uint32_t stored = rawValue<std::uint32_t>(mdb, col) & 0x00FFFFFFu;
-        needed = std::max(needed, 3 * std::size_t(stored) + 1);
-    }
-    return needed;
-}
-
-// Whether the long-value chain of a Memo of the fetched row ends within as many rows as the file has
-// pages and never comes back to a row it has passed: the library follows it without either check.
-// An inline Memo, one on a single long-value row, and a chain that breaks off (the library then stops
-// too) all count as ending.
-bool memoChainEnds(MdbHandle *mdb, const MdbColumn *col, const PlanningFile &file)
-{
-    if (col->cur_value_len < 12)
-        return true;
-    const std::uint32_t header = rawValue<std::uint32_t>(mdb, col);
-    if (header & 0xFF000000u)
-        return true;   // inline, single row, or flags the library does not follow
-    std::uint32_t pgRow = 0;
-    if (col->cur_value_start >= 0 && col->cur_value_start + 8 <= mdb->fmt->pg_size)
-        std::memcpy(&pgRow, mdb->pg_buf + col->cur_value_start + 4, 4);
-    const qint64 pages = file.size / file.pageSize;
-    std::unordered_set<std::uint32_t> seen;
-    while (pgRow != 0) {
-        if (qint64(seen.size()) >= pages || !seen.insert(pgRow).second)
-            return false;
-        void *buf = nullptr;
-        int start = 0;
-        size_t len = 0;
-        if (mdb_find_pg_row(mdb, int(pgRow), &buf, &start, &len) != 0 || len < 4)
-            return true;
-        std::memcpy(&pgRow, static_cast<const char *>(buf) + start, 4);
-    }
-    return true;
+    return nullptr;
 }
 
 std::optional<QString> withIdentifier(const char *prefix, const QString &id)
@@ -205,6 +140,11 @@ PlanningRowResult queryFirstRowInProcess(const QString &dataFolder, const QStrin
     const PlanningResult<PlanningFile> file = findPlanningFile(dataFolder);
     if (!file.isValid())
         return file.failure();
+    const QString path = QDir::toNativeSeparators(file.value().path);
+    const std::optional<SelectStatement> select = parseSelect(statement);
+    if (!select)
+        return PlanningFailure(Reason::StatementFailed,
+                               QStringLiteral("\"%1\" failed: only select * (or columns) from TABLE [where COLUMN = VALUE] is read").arg(statement));
 
     // A search path with an empty entry can hang the library, and options would change what it prints.
     ::unsetenv("MDBPATH");
@@ -213,61 +153,121 @@ PlanningRowResult queryFirstRowInProcess(const QString &dataFolder, const QStrin
     ::setenv("MDB_JET3_CHARSET", "WINDOWS-1253", 1);
 
     const StdoutSilencer silencer;
-    const Query query;
-    MdbSQL *sql = query.sql();
-    if (!sql)
-        return PlanningFailure(Reason::StatementFailed, QStringLiteral("the database library could not start"));
-    QByteArray path = QFile::encodeName(file.value().path);
-    if (!mdb_sql_open(sql, path.data()))
-        return PlanningFailure(Reason::FileDamaged, QStringLiteral("%1: cannot be opened as a Jet database").arg(file.value().path));
+    Opened opened;
+    const QByteArray encoded = QFile::encodeName(file.value().path);
+    opened.mdb = mdb_open(encoded.constData(), MDB_NOFLAGS);
+    if (!opened.mdb)
+        return PlanningFailure(Reason::FileDamaged, QStringLiteral("%1: cannot be opened as a Jet database").arg(path));
+    MdbHandle *mdb = opened.mdb;
+    MdbCatalogEntry *entry = tableEntry(mdb, select->table);
+    if (!entry)
+        return PlanningFailure(Reason::StatementFailed, QStringLiteral("\"%1\" failed: no table %2").arg(statement, select->table));
+    opened.table = mdb_read_table(entry);
+    MdbTableDef *table = opened.table;
+    if (!table || !mdb_read_columns(table) || table->num_cols == 0)
+        return PlanningFailure(Reason::FileDamaged, QStringLiteral("%1: the definition of %2 cannot be read").arg(path, select->table));
+    if (select->condition)
+        mdb_read_indices(table);
 
-    const QByteArray text = statement.toUtf8();
-    if (!mdb_sql_run_query(sql, text.constData()) || !sql->cur_table) {
-        const QString why = QString::fromUtf8(sql->error_msg).trimmed();
-        return PlanningFailure(Reason::StatementFailed,
-                               QStringLiteral("\"%1\" failed%2").arg(statement, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    // Columns are found by their names, never by their numbers: deleting a column in the desktop
+    // database leaves gaps in the numbers. A name the table lacks means the file (or its catalog)
+    // is not what the statement was written for: a wrong row would be worse than none.
+    const auto lacks = [&](const QString &column) {
+        return PlanningFailure(Reason::FileDamaged, QStringLiteral("%1: the table %2 has no column %3 (a damaged or wrong database)")
+                                                        .arg(path, select->table, column));
+    };
+    std::vector<int> shown;
+    if (select->columns.isEmpty()) {
+        for (guint i = 0; i < table->num_cols; ++i)
+            shown.push_back(int(i));
     }
-    MdbTableDef *table = sql->cur_table;
+    for (const QString &name : select->columns) {
+        const int i = columnNamed(table, name);
+        if (i < 0)
+            return lacks(name);
+        shown.push_back(i);
+    }
+    const std::optional<QueryCondition> &condition = select->condition;
+    const int keyColumn = condition ? columnNamed(table, condition->column) : -1;
+    if (condition && keyColumn < 0)
+        return lacks(condition->column);
 
-    // Memos are read after the fetch, not by it: their long-value chains are checked first (a chain
-    // that points back at itself would keep the library reading for ever), and each is then decoded
-    // whole, with room for its full length.
-    std::vector<bool> memo(table->num_cols, false);
+    // Numeric fields come as the library's text; the other fields are read from the page (text
+    // decoded only for the row returned, or for the condition's column).
+    std::vector<std::vector<char>> buffers(table->num_cols);
+    const auto bind = [&](int i) {
+        MdbColumn *col = columnAt(table, i);
+        if ((col->col_type != MDB_TEXT && col->col_type != MDB_REPID && col->col_type != MDB_NUMERIC) || col->bind_ptr)
+            return;
+        buffers[std::size_t(i)].assign(std::size_t(mdb->bind_size) + 1, '\0');
+        col->bind_ptr = buffers[std::size_t(i)].data();
+    };
     for (guint i = 0; i < table->num_cols; ++i) {
-        auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
-        if (col->col_type == MDB_MEMO && col->bind_ptr) {
-            memo[i] = true;
-            col->bind_ptr = nullptr;   // the buffer stays the query's, which frees it
+        if (columnAt(table, int(i))->col_type == MDB_NUMERIC)
+            bind(int(i));
+    }
+
+    const qint64 pages = file.value().size / file.value().pageSize;
+    const QString chainBroken = QStringLiteral("%1: the long-value chain of Memo %2 does not end");
+    bool brokenChain = false;
+    // Whether the row just read is the one the statement asks for, by this program's comparison.
+    const auto wanted = [&]() {
+        if (!condition)
+            return true;
+        const std::optional<StoredField> field = storedField(mdb, columnAt(table, keyColumn), pages);
+        if (!field) {
+            brokenChain = true;
+            return false;
+        }
+        return fieldEquals(*field, condition->value);
+    };
+
+    // A keyed statement goes through the table's index where the file has one; whatever the index
+    // cannot answer is read by the scan, and both end in the same judgement.
+    std::optional<unsigned> found;
+    if (condition) {
+        if (const std::optional<JetRowPlace> place = readThroughIndex(table, keyColumn, condition->value); place && wanted())
+            found = place->row;
+    }
+    if (!found && !brokenChain) {
+        mdb_rewind_table(table);
+        while (mdb_fetch_row(table)) {
+            if (wanted()) {
+                found = table->cur_row - 1;
+                break;
+            }
+            if (brokenChain)
+                break;
         }
     }
-    // A keyed statement goes through the table's index where the file has one; whatever the index
-    // cannot answer is read by the scan.
-    if (!fetchThroughIndex(table, statement) && (mdb_rewind_table(table), !mdb_fetch_row(table)))
+    if (brokenChain)
+        return PlanningFailure(Reason::FileDamaged, chainBroken.arg(path, condition->column));
+    if (!found)
         return PlanningFailure(Reason::NoRow, QStringLiteral("\"%1\" gave no row").arg(statement));
 
-    std::vector<QString> memoTexts(table->num_cols);
-    const std::size_t needed = std::max(memoBindSize(sql->mdb, table), std::size_t(sql->mdb->bind_size));
-    for (guint i = 0; i < table->num_cols; ++i) {
-        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
-        if (!memo[i] || col->cur_value_len == 0)
-            continue;
-        if (!memoChainEnds(sql->mdb, col, file.value()))
-            return PlanningFailure(Reason::FileDamaged,
-                                   QStringLiteral("%1: the long-value chain of Memo %2 does not end").arg(file.value().path, QString::fromUtf8(col->name)));
-        mdb_set_bind_size(sql->mdb, needed);
-        char *decoded = mdb_col_to_string(sql->mdb, sql->mdb->pg_buf, col->cur_value_start, MDB_MEMO, col->cur_value_len);
-        memoTexts[i] = decoded ? QString::fromUtf8(decoded) : QString();
-        g_free(decoded);
-    }
+    // The row once more, its text fields now decoded by the library; its page is still the one in
+    // the library's buffer.
+    for (const int i : shown)
+        bind(i);
+    if (!mdb_read_row(table, *found))
+        return PlanningFailure(Reason::FileDamaged, QStringLiteral("%1: a row of %2 cannot be read twice alike").arg(path, select->table));
 
     PlanningRow row;
-    for (guint i = 0; i < table->num_cols; ++i) {
-        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
-        if (memo[i])
-            row.append(QString::fromUtf8(col->name),
-                       col->cur_value_len == 0 ? PlanningValue() : PlanningValue::text(memoTexts[i], QStringLiteral("memo")));
-        else
-            row.append(QString::fromUtf8(col->name), readColumn(sql->mdb, col));
+    for (const int i : shown) {
+        const MdbColumn *col = columnAt(table, i);
+        const QString name = QString::fromUtf8(col->name);
+        if (col->col_type != MDB_MEMO) {
+            row.append(name, boundValue(mdb, col));
+            continue;
+        }
+        if (col->cur_value_len == 0) {
+            row.append(name, PlanningValue());
+            continue;
+        }
+        const std::optional<QString> text = memoText(mdb, col, pages);
+        if (!text)
+            return PlanningFailure(Reason::FileDamaged, chainBroken.arg(path, name));
+        row.append(name, PlanningValue::text(*text, QStringLiteral("memo")));
     }
     return row;
 }

@@ -22,9 +22,11 @@ public:
         FileMissing,         // no urbixdb.mdb in the data folder
         FileUnreadable,      // not a regular file, or it cannot be opened for reading
         FileEmpty,           // 0 bytes
-        FileDamaged,         // not a Jet 3 or Jet 4 database, cut short, damaged inside, or the
-                             // library stopped on it (crashed, looped, ran out of memory)
-        StatementFailed,     // the table (or a column of the statement) is missing, or the library refused it
+        FileDamaged,         // not a Jet 3 or Jet 4 database, cut short, damaged inside, the
+                             // library stopped on it (crashed, looped, ran out of memory, stalled),
+                             // or the table lacks a column the statement names (a damaged or wrong
+                             // file: never another row instead)
+        StatementFailed,     // the table is missing, or the statement is not of the form read
         NoRow,               // the statement gave no row
         MissingField,        // the row lacks a field the caller needs
         NullValue,           // the field the caller needs is null
@@ -88,14 +90,18 @@ QString updateDateStatement();
 // Whether text is a plain decimal number as the two statements above accept it.
 bool isPlainDecimalNumber(const QString &text);
 
-// Runs one statement on urbixdb.mdb of dataFolder and returns its first row. The file is checked
-// before the library sees it (a regular file whose size is a non-zero multiple of the page size of a
-// known version, table definitions and usage maps that hold together, see planningcheck.h); the
-// library then runs in the worker process of planningreader.h, so that a file that makes it crash,
-// loop or run out of memory gives FileDamaged instead of ending the program. Jet 3 text is read as
-// Windows-1253 whatever the file declares; Memos come back whole, however long. A block's or a
-// region's row is found through the table's primary-key index where the file has one (jetindex.h),
-// otherwise by reading the table from its start. Writes nothing on stdout.
+// Runs one statement on urbixdb.mdb of dataFolder and returns its first row. The statement is
+// "select * from TABLE [where COLUMN = VALUE]" or the same with a list of columns (planningquery.h);
+// anything else is StatementFailed. The file is checked before the library sees it (a regular file
+// whose size is a non-zero multiple of the page size of a known version, table definitions and usage
+// maps that hold together, see planningcheck.h); the library then runs in the worker process of
+// planningreader.h, so that a file that makes it crash, loop or run out of memory gives FileDamaged
+// instead of ending the program. Jet 3 text is read as Windows-1253 whatever the file declares;
+// Memos come back whole, however long. Columns are found by name. The library only reads pages
+// and rows: the row returned is the first whose COLUMN holds VALUE by this program's comparison
+// (planningquery.h), found through the table's index on COLUMN where the file has one (jetindex.h),
+// otherwise by reading the table from its start; a COLUMN (or listed column) the table lacks is
+// FileDamaged. Writes nothing on stdout.
 PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statement);
 
 // The same read without the worker: the file checks and the library in this process. The worker

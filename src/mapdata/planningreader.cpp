@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -116,14 +117,18 @@ public:
         closeChannel();
     }
 
-    enum class Outcome { Reply, Died, TimedOut };
+    enum class Outcome { Reply, Died, TimedOut, Stalled };
 
-    Outcome exchange(const QByteArray &request, QByteArray *reply, int timeLimitMs)
+    // Sends the request and waits for the reply until deadline, or until the worker has stalled
+    // for stallMs.
+    Outcome exchange(const QByteArray &request, QByteArray *reply, Clock::time_point deadline, int stallMs)
     {
         const QByteArray frame = wire::frameHeader(std::uint32_t(request.size())) + request;
         if (!wire::writeAll(mFd, frame.constData(), std::size_t(frame.size())))
             return Outcome::Died;
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimitMs);
+        mStallMs = stallMs;
+        mLastProgress = Clock::now();
+        mLastCpu = -1;
         char header[4];
         Outcome o = receive(header, 4, deadline);
         if (o != Outcome::Reply)
@@ -155,13 +160,16 @@ private:
             if (left <= 0)
                 return Outcome::TimedOut;
             pollfd p{mFd, POLLIN, 0};
-            const int r = ::poll(&p, 1, int(std::min<long long>(left, 60000)));
+            const int r = ::poll(&p, 1, int(std::min<long long>(left, kWatchMs)));
             if (r < 0 && errno == EINTR)
                 continue;
             if (r < 0)
                 return Outcome::Died;
-            if (r == 0)
+            if (r == 0) {
+                if (stalled())
+                    return Outcome::Stalled;
                 continue;   // the deadline is checked above
+            }
             const ssize_t n = ::read(mFd, data, size);
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
@@ -173,6 +181,57 @@ private:
         return Outcome::Reply;
     }
 
+    // Whether the worker has been asleep or stopped, without using the processor, for the stall
+    // limit. A worker that runs, waits for the disk or has used processor time since the last look
+    // is making progress.
+    bool stalled()
+    {
+        if (mStallMs <= 0)
+            return false;
+        const Clock::time_point now = Clock::now();
+        char state = 0;
+        long long cpu = 0;
+        if (!processState(mPid, &state, &cpu))
+            return false;   // gone: the read sees it
+        const bool asleep = state == 'S' || state == 'T' || state == 't';
+        if (!asleep || cpu != mLastCpu) {
+            mLastCpu = cpu;
+            mLastProgress = now;
+            return false;
+        }
+        return now - mLastProgress >= std::chrono::milliseconds(mStallMs);
+    }
+
+    // The state letter and the processor time used (in clock ticks) of a process, from /proc.
+    static bool processState(pid_t pid, char *state, long long *cpu)
+    {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        char buf[1024];
+        const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+        ::close(fd);
+        if (n <= 0)
+            return false;
+        buf[n] = '\0';
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses, so count from the last ')'.
+        const char *p = std::strrchr(buf, ')');
+        if (!p)
+            return false;
+        unsigned long long fields[13] = {};
+        char s = 0;
+        if (std::sscanf(p + 1, " %c %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &s, &fields[0], &fields[1],
+                        &fields[2], &fields[3], &fields[4], &fields[5], &fields[6], &fields[7], &fields[8], &fields[9],
+                        &fields[10], &fields[11])
+            != 13)
+            return false;
+        *state = s;
+        *cpu = (long long)(fields[10] + fields[11]);   // utime + stime
+        return true;
+    }
+
     void closeChannel()
     {
         if (mFd >= 0)
@@ -180,8 +239,13 @@ private:
         mFd = -1;
     }
 
+    static constexpr int kWatchMs = 250;   // how often a waiting read looks at the worker
+
     pid_t mPid = 0;
     int mFd = -1;
+    int mStallMs = 0;
+    Clock::time_point mLastProgress;
+    long long mLastCpu = -1;
 };
 
 std::mutex gMutex;
@@ -193,11 +257,18 @@ Worker &worker()
     return w;
 }
 
-PlanningFailure stopped(const QString &dataFolder)
+// The failure of a read the worker did not answer; why says how it ended when it did not die.
+PlanningFailure stopped(const QString &dataFolder, const QString &why = QString())
 {
     const PlanningResult<PlanningFile> file = findPlanningFile(dataFolder);
     const QString path = file.isValid() ? QDir::toNativeSeparators(file.value().path) : dataFolder;
-    return PlanningFailure(Reason::FileDamaged, QStringLiteral("%1: %2").arg(path, readerStoppedReason()));
+    return PlanningFailure(Reason::FileDamaged, why.isEmpty() ? QStringLiteral("%1: %2").arg(path, readerStoppedReason())
+                                                              : QStringLiteral("%1: %2; %3").arg(path, why, readerStoppedReason()));
+}
+
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0, 'g', 3);
 }
 
 } // namespace
@@ -254,6 +325,8 @@ PlanningRowResult readThroughWorker(const QString &dataFolder, const QString &st
 {
     const std::lock_guard lock(gMutex);
     const QByteArray request = wire::encodeRequest(dataFolder, statement);
+    // One time limit for the whole read: a second attempt gets what the first left.
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(gSettings.timeLimitMs);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Worker &w = worker();
         if (!w.running()) {
@@ -262,7 +335,7 @@ PlanningRowResult readThroughWorker(const QString &dataFolder, const QString &st
                 return PlanningFailure(Reason::FileUnreadable, QStringLiteral("the database reader could not be started (%1)").arg(why));
         }
         QByteArray reply;
-        switch (w.exchange(request, &reply, gSettings.timeLimitMs)) {
+        switch (w.exchange(request, &reply, deadline, gSettings.stallLimitMs)) {
         case Worker::Outcome::Reply:
             if (std::optional<PlanningRowResult> result = wire::decodeReply(reply))
                 return *std::move(result);
@@ -270,7 +343,10 @@ PlanningRowResult readThroughWorker(const QString &dataFolder, const QString &st
             return stopped(dataFolder);
         case Worker::Outcome::TimedOut:
             w.stop();
-            return stopped(dataFolder);
+            return stopped(dataFolder, QStringLiteral("no answer within the time limit of %1 s").arg(seconds(gSettings.timeLimitMs)));
+        case Worker::Outcome::Stalled:
+            w.stop();
+            return stopped(dataFolder, QStringLiteral("the read stalled (no progress for %1 s)").arg(seconds(gSettings.stallLimitMs)));
         case Worker::Outcome::Died:
             w.stop();
             break;   // once more on a fresh worker: this one may have been killed from outside

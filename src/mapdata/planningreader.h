@@ -10,7 +10,12 @@
 // killed by its process id and reaped, the read fails with FileDamaged ("the database reader stopped
 // on this file"), and the next read starts a fresh worker. A worker found dead when a read begins
 // (killed from outside) is replaced without blaming the file: each read gets one second attempt on a
-// fresh worker when the first dies, never when it overruns its time.
+// fresh worker when the first dies, never when it overruns its time, and the second attempt has only
+// what is left of the read's time limit (a read never waits two time limits in a row).
+//
+// A worker that stalls (asleep or stopped, not using the processor, for stallLimitMs while the read
+// waits: waiting on a lock, a signal, a file that does not answer) is not waited for until the time
+// limit: it is killed then, and the read fails the same way, its message saying it stalled.
 //
 // All of this runs on the caller's thread and blocks it, as the read in process did.
 #include "mapdata/planningdb.h"
@@ -21,8 +26,11 @@ namespace urbix {
 
 struct PlanningReaderSettings {
     QString workerPath;          // empty: urbix-dbworker in the folder of this program's executable
-    int timeLimitMs = 8000;      // per request: the last block of a million-block plan takes ~2.5 s
+    int timeLimitMs = 8000;      // per read, whatever attempts it takes: the last block of a
+                                 // million-block plan takes ~2.5 s by the scan
     int memoryLimitMiB = 1024;   // address space of the worker
+    int stallLimitMs = 1500;     // a worker asleep (or stopped) this long without using the
+                                 // processor while a read waits for it has stalled
 };
 
 // Starts the worker if none runs, without waiting for it to be ready; the main window calls it while

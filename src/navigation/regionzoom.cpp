@@ -54,10 +54,14 @@ std::optional<mapkit::Rectangle> regionExtent(const PlanningRow &row, const mapk
 bool zoomToRegion(mapkit::MapWidget &map, const QString &dataFolder, const QString &code,
                   const QString &regionName, Messages &messages)
 {
+    // Busy through the read and the redraw; a zoom that cannot be made gives the pointer back.
+    const int pointer = map.mousePointer();
+    map.setMousePointer(mapkit::PointerBusy);
     const PlanningRowResult row = queryFirstRow(dataFolder, regionExtentStatement(code));
     const std::optional<mapkit::Rectangle> extent =
         row.isValid() ? regionExtent(row.value(), map.extent()) : std::nullopt;
     if (!extent) {
+        map.setMousePointer(pointer);
         messages.inform(regionExtentMissingMessage(regionName));
         return false;
     }

@@ -3,12 +3,17 @@
 #include <QObject>
 #include <QString>
 
+#include "map/printpage.h"
+
 #include <functional>
 
 class QAction;
+class QPrinter;
+class QWidget;
 
 namespace mapkit {
 class MapWidget;
+class Recordset;
 } // namespace mapkit
 
 namespace urbix {
@@ -24,6 +29,12 @@ struct MapPrintContext
     std::function<QAction *(const QString &name)> menuAction;
     // The update date as the main window shows it, for the printed page.
     std::function<QString()> updateDate;
+    // The found blocks (SelectedBlocks), named and outlined on the page; nullptr when none.
+    std::function<const mapkit::Recordset *()> selectedBlocks;
+    // Switches the on-screen mark of the found blocks to black and white and back.
+    std::function<void(bool blackAndWhite)> markInBlackAndWhite;
+    // The window the preview and the file dialog belong to.
+    QWidget *window = nullptr;
 };
 
 // The document name of the printed map.
@@ -49,8 +60,17 @@ public:
 
     void printMap();
 
+    // Ctrl+P: a preview of the map's page as it would print, in colour, from which the user may
+    // choose a printer and paper and print. The map is not recoloured.
+    void previewMap();
+    // Ctrl+Shift+S: the map's page saved as a PDF file (A4 landscape, in colour), asked for in a
+    // file dialog. A file that cannot be written is told.
+    void saveMapPdf();
+
 private:
     void plainDrawing();
+    // The page's texts for a printout now.
+    mapkit::PageText pageText(bool blackAndWhite) const;
 
     MapPrintContext mContext;
 };

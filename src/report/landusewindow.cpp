@@ -1,5 +1,6 @@
 #include "report/landusewindow.h"
 
+#include "mapdata/datafiles.h"
 #include "report/termsdialog.h"
 #include "rtf/reader.h"
 #include "ui/twips.h"
@@ -50,7 +51,15 @@ const QTextDocument *LandUseWindow::document() const
 bool LandUseWindow::load(const QString &path, QString *error)
 {
     QTextDocument *doc = mText->document();
-    const rtf::ReadResult result = rtf::readFile(path, doc);
+    QByteArray bytes;
+    QString problem;
+    if (!readDocumentFile(mDataFolder, path, &bytes, &problem)) {
+        clear();
+        if (error)
+            *error = problem;
+        return false;
+    }
+    const rtf::ReadResult result = rtf::readData(bytes, doc);
     if (!result.isValid()) {
         clear();
         if (error)

@@ -28,7 +28,8 @@ public:
     // The path of the document shown; empty when there is none.
     QString documentPath() const { return mPath; }
 
-    // Loads the RTF document at path, scrolled to its start. On failure the box is left empty
+    // Loads the RTF document at path, scrolled to its start. Only a regular file in the data
+    // folder of at most 10 MB is read (see readDocumentFile()). On failure the box is left empty
     // and *error (if given) says why.
     bool load(const QString &path, QString *error = nullptr);
     // Empties the box.

@@ -1,6 +1,8 @@
 #include "report/reportwindows.h"
 
 #include "mapdata/planningdb.h"
+#include "printing/pagefurniture.h"
+#include "printing/printdialogs.h"
 #include "printing/printseam.h"
 #include "report/blockterms.h"
 #include "report/landusewindow.h"
@@ -10,6 +12,9 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QPrinter>
 #include <QLabel>
 #include <QPushButton>
 
@@ -115,6 +120,10 @@ TermsDialog *ReportWindows::ensureDialog()
                          [this] { showLandUse(); });
         QObject::connect(mDialog, &TermsDialog::printRequested, mDialog,
                          [this] { printReport(); });
+        QObject::connect(mDialog, &TermsDialog::savePdfRequested, mDialog,
+                         [this] { saveReportPdf(); });
+        QObject::connect(mDialog, &TermsDialog::previewRequested, mDialog,
+                         [this] { previewReport(); });
     }
     return mDialog;
 }
@@ -134,8 +143,14 @@ QString ReportWindows::fillReport(const PlanningRow &row)
     if (mLandUse) {
         switch (doc.state) {
         case LandUseDocument::State::None:
-        case LandUseDocument::State::Unsafe:
             mLandUse->clear();
+            break;
+        case LandUseDocument::State::Unsafe:
+            // Refused, never opened: told as a document that is not there is.
+            mLandUse->clear();
+            problem = QStringLiteral("Το έγγραφο χρήσεων γης «%1» δεν ανοίγεται: το όνομά του "
+                                     "δεν είναι όνομα αρχείου στον φάκελο του προγράμματος.")
+                          .arg(doc.fileName);
             break;
         case LandUseDocument::State::Missing:
             mLandUse->clear();
@@ -204,7 +219,7 @@ void ReportWindows::printReport()
     bool printed = false;
     {
         BusyCursor busy;
-        printed = printTermsPage(*mPreview, printSeam(), &error);
+        printed = printTermsPage(*mPreview, printSeam(), pageFurniture(mDataFolder), &error);
     }
     if (!printed) {
         mMessages.inform(error);
@@ -217,10 +232,46 @@ void ReportWindows::printReport()
         return;
     {
         BusyCursor busy;
-        printed = printLandUseDocument(*mLandUse->document(), printSeam(), &error);
+        printed = printLandUseDocument(*mLandUse->document(), printSeam(), pageFurniture(mDataFolder),
+                                       &error);
     }
     if (!printed)
         mMessages.inform(error);
+}
+
+void ReportWindows::saveReportPdf()
+{
+    if (!mPreview)
+        return;
+    const QString file = printDialogs().pdfFileName(
+        mDialog, savePdfCaption(), QDir::home().filePath(termsDocumentName() + QStringLiteral(".pdf")));
+    if (file.isEmpty())
+        return;
+    bool written = false;
+    {
+        BusyCursor busy;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setDocName(termsDocumentName());
+        printer.setCreator(QStringLiteral("urbix"));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        written = printTermsPage(*mPreview, printer, pageFurniture(mDataFolder));
+    }
+    if (!written)
+        mMessages.inform(pdfFailedMessage(file));
+}
+
+void ReportWindows::previewReport()
+{
+    if (!mPreview)
+        return;
+    const PageFurniture furniture = pageFurniture(mDataFolder);
+    std::unique_ptr<QPrinter> printer = previewPrinter(termsDocumentName(), false);
+    printDialogs().preview(mDialog, previewCaption(), *printer, [&](QPrinter &p) {
+        if (!printTermsPage(*mPreview, p, furniture))
+            mMessages.inform(printerFailedMessage());
+    });
 }
 
 } // namespace urbix

@@ -52,6 +52,13 @@ public:
     // "Εκτύπωση": the terms page, then on request the land-use document.
     void printReport();
 
+    // "Αποθήκευση σε PDF…" of the terms dialog: the terms page as it prints, written to a PDF file
+    // asked for in a file dialog.
+    void saveReportPdf();
+    // "Προεπισκόπηση εκτύπωσης…": the terms page as it would print, with the choice of printer and
+    // paper.
+    void previewReport();
+
 private:
     TermsDialog *ensureDialog();
     bool report(const QString &blockId, bool show);

@@ -1,12 +1,19 @@
 #include "report/termsdialog.h"
 
+#include "printing/printdialogs.h"
 #include "report/termslayout.h"
 #include "ui/twips.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+
+#include <cstdlib>
 
 namespace urbix {
 
@@ -53,6 +60,11 @@ TermsDialog::TermsDialog(const QString &dataFolder, Messages &messages, QWidget 
     setFixedSize(twipsToPixels(kClientWidthTwips, kClientHeightTwips));
 
     mValues = buildTermsSections(this, TermsForm::Dialog, kSectionsTopTwips);
+    // The values can be selected and copied; a right click on them opens the dialog's menu.
+    for (QLabel *value : std::as_const(mValues)) {
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setContextMenuPolicy(Qt::NoContextMenu);
+    }
 
     mLandUse = new QPushButton(QStringLiteral("Αναλυτικές Χρήσεις >>"), this);
     mLandUse->setObjectName(QStringLiteral("Command1"));
@@ -80,6 +92,16 @@ TermsDialog::TermsDialog(const QString &dataFolder, Messages &messages, QWidget 
     connect(mOk, &QPushButton::clicked, this, &QWidget::hide);
     connect(mLandUse, &QPushButton::clicked, this, &TermsDialog::landUseRequested);
     connect(mPrint, &QPushButton::clicked, this, &TermsDialog::printRequested);
+
+    // The entries of the context menu that save the terms page as a PDF and show its preview;
+    // createContextMenu() puts them after "Αντιγραφή όρων".
+    mSavePdf = new QAction(savePdfEntry(), this);
+    mSavePdf->setObjectName(QStringLiteral("savePdf"));
+    mPreview = new QAction(previewEntry(), this);
+    mPreview->setObjectName(QStringLiteral("printPreview"));
+    addActions({mSavePdf, mPreview});
+    connect(mSavePdf, &QAction::triggered, this, &TermsDialog::savePdfRequested);
+    connect(mPreview, &QAction::triggered, this, &TermsDialog::previewRequested);
 }
 
 void TermsDialog::showReport()
@@ -90,6 +112,66 @@ void TermsDialog::showReport()
     centreOnScreen(this);
     bringToFront(this);
     mOk->setFocus();
+}
+
+QString TermsDialog::termsText() const
+{
+    // The labels were made in the order of the page, row by row, each caption before its values.
+    QStringList lines;
+    QStringList line;
+    int lineTop = -1, lineHeight = 0;
+    bool lineHasValue = false;
+    const auto endLine = [&] {
+        if (!line.isEmpty())
+            lines.append(line.join(QLatin1Char('\t')));
+        line.clear();
+        lineHasValue = false;
+    };
+    for (const QLabel *label : findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const bool isValue = mValues.contains(label->objectName())
+            && mValues.value(label->objectName()) == label;
+        // A new row (a label whose top lies below the line's first one by most of its height),
+        // or a caption after values on the same row, starts a new line.
+        const bool newRow = lineTop < 0 || std::abs(label->y() - lineTop) * 4 >= lineHeight * 3;
+        if (newRow || (!isValue && lineHasValue)) {
+            endLine();
+            lineTop = label->y();
+            lineHeight = std::max(1, label->height());
+        }
+        const QString text = label->text().simplified();
+        if (text.isEmpty())
+            continue;
+        line.append(text);
+        lineHasValue = lineHasValue || isValue;
+    }
+    endLine();
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void TermsDialog::copyTerms()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(termsText());
+}
+
+QMenu *TermsDialog::createContextMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent ? parent : this);
+    // Every entry of the menu is added here, in the order shown.
+    QAction *copy = menu->addAction(QStringLiteral("Αντιγραφή όρων"), this, &TermsDialog::copyTerms);
+    copy->setObjectName(QStringLiteral("copyTerms"));
+    menu->addSeparator();
+    menu->addAction(mSavePdf);
+    menu->addAction(mPreview);
+    return menu;
+}
+
+void TermsDialog::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 } // namespace urbix

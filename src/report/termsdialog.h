@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QString>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace urbix {
@@ -13,7 +15,8 @@ class Messages;
 
 // The terms dialog "Dialog": shows one block's building terms in five sections, never modal.
 // Fixed size, a close box but no minimise or maximise box, not on the taskbar. OK hides it;
-// its close box discards it (the next report makes a new one).
+// its close box discards it (the next report makes a new one). The values can be selected with
+// the mouse and copied; the context menu copies all the terms.
 class TermsDialog : public QDialog
 {
     Q_OBJECT
@@ -35,9 +38,29 @@ public:
     // Shows the dialog centred on the screen, or leaves it where it is when already shown.
     void showReport();
 
+    // The entries of its context menu that save the terms page as a PDF and show its preview.
+    QAction *savePdfAction() const { return mSavePdf; }
+    QAction *previewAction() const { return mPreview; }
+
+    // The terms as text, in the order of the page: a line for each row, its caption and then
+    // its values, separated by tabs; blank values are left out, and so are rows left without
+    // any text.
+    QString termsText() const;
+    // "Αντιγραφή όρων": termsText() onto the clipboard.
+    void copyTerms();
+
+    // The context menu of the dialog (a right click anywhere on it, the values too), made
+    // afresh: "Αντιγραφή όρων" and whatever else the dialog offers. The caller owns it.
+    QMenu *createContextMenu(QWidget *parent = nullptr);
+
 signals:
     void landUseRequested();
     void printRequested();
+    void savePdfRequested();
+    void previewRequested();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QString mDataFolder;
@@ -46,6 +69,8 @@ private:
     QPushButton *mLandUse = nullptr;
     QPushButton *mOk = nullptr;
     QPushButton *mPrint = nullptr;
+    QAction *mSavePdf = nullptr;
+    QAction *mPreview = nullptr;
 };
 
 // Places top-level window w in the centre of the screen it is on (or the primary screen).

@@ -76,6 +76,17 @@ MainToolBar::MainToolBar(QWidget *parent)
     mCombo->setCompleter(nullptr);
     QObject::disconnect(mCombo->lineEdit(), SIGNAL(editingFinished()), mCombo, nullptr);
     mCombo->setEditText(QStringLiteral("Επιλέξτε Περιοχή"));
+    // Text typed over a picked entry unselects it: the chosen region is the entry the chooser
+    // shows as selected, and what the user typed no longer names it. The typed text stays.
+    connect(mCombo->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (mCombo->currentIndex() < 0)
+            return;
+        QLineEdit *edit = mCombo->lineEdit();
+        const int cursor = edit->cursorPosition();
+        mCombo->setCurrentIndex(-1);
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+    });
 
     mBlockCaption = new QLineEdit(QStringLiteral("ΟΤ:"), this);
     mBlockCaption->setObjectName(QStringLiteral("Text1"));

@@ -41,7 +41,8 @@ public:
     // "ImageList1": the seven images in their fixed order.
     const QList<QPixmap> &imageList() const { return mImages; }
 
-    QComboBox *regionCombo() const { return mCombo; }          // Combo1
+    // Combo1. Its selected entry is the chosen region; typing over the text field unselects it.
+    QComboBox *regionCombo() const { return mCombo; }
     QLineEdit *blockCaption() const { return mBlockCaption; }  // Text1
     QLineEdit *blockNumber() const { return mBlockNumber; }    // otsearch
     QPushButton *searchButton() const { return mSearch; }      // searchot

@@ -7,6 +7,7 @@
 #include "navigation/maptools.h"
 #include "navigation/regionzoom.h"
 #include "printing/mapprintout.h"
+#include "printing/pagefurniture.h"
 #include "report/reportwindows.h"
 #include "shell/mainmenu.h"
 #include "shell/maintoolbar.h"
@@ -62,12 +63,19 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     if (reports)
         new ReportWindowsOwner(std::move(reports), this);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("ΣΧΕΔΙΟ ΠΟΛΗΣ ΚΑΛΑΜΙΝΘΗΣ"));
+    setWindowTitle(planTitle());
     setAttribute(Qt::WA_DeleteOnClose);
 
     mMenuActions = buildMainMenu(menuBar());
     connect(mMenuActions.value(QStringLiteral("Exit")), &QAction::triggered, this,
             &MainWindow::exitProgram);
+    // F10 reaches the menus from the keyboard, as Alt and an underlined letter do.
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] { openMenuBar(menuBar()); });
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1_client"));
@@ -121,9 +129,22 @@ MainWindow::MainWindow(const QString &dataFolder, Messages &messages,
     printing.messages = &mMessages;
     printing.menuAction = [this](const QString &name) { return menuAction(name); };
     printing.updateDate = [this] { return mToolBar->dateBox()->text(); };
+    printing.selectedBlocks = [this] { return mSelectedBlocks.records(); };
+    printing.markInBlackAndWhite = [this](bool on) { mMapTools->highlight().setBlackAndWhite(on); };
+    printing.window = this;
     auto *printout = new MapPrintout(std::move(printing), this);
     connect(mMenuActions.value(QStringLiteral("PrintMap")), &QAction::triggered, printout,
             &MapPrintout::printMap);
+    // Beside the menu's printout, keys alone: a preview of the map's page and a PDF of it.
+    auto *preview = new QAction(this);
+    preview->setObjectName(QStringLiteral("previewMap"));
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(preview, &QAction::triggered, printout, &MapPrintout::previewMap);
+    auto *savePdf = new QAction(this);
+    savePdf->setObjectName(QStringLiteral("saveMapPdf"));
+    savePdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(savePdf, &QAction::triggered, printout, &MapPrintout::saveMapPdf);
+    addActions({preview, savePdf});
 
     client->installEventFilter(this);
     resize(twipsToPixels(kClientWidthTwips),
@@ -186,7 +207,8 @@ void MainWindow::regionPicked(int index)
 
 void MainWindow::searchBlock()
 {
-    // The chosen region is the chooser's selected entry; none chosen, the code is empty.
+    // The chosen region is the chooser's selected entry; none chosen (nothing picked, or text
+    // typed over the pick), the code is empty.
     const QListWidgetItem *code = mRegionCodes->item(mToolBar->regionCombo()->currentIndex());
     BlockSearch(*mMapWidget, mSelectedBlocks, mMessages)
         .search(mToolBar->blockNumber()->text(), code ? code->text() : QString());

@@ -4,11 +4,14 @@
 #include "map/units.h"
 #include "thematic/zonemaps.h"
 
+#include <QCollator>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace urbix {
 
@@ -31,11 +34,81 @@ QFont legendFont(double unit, bool bold)
     return f;
 }
 
+// A class value that is a plain decimal number, written with a point or a decimal comma.
+std::optional<double> numberOf(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty() || t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1)
+        return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 } // namespace
 
 QString ZoneLegend::moreText(int count)
 {
     return QStringLiteral("και άλλες %1 τιμές").arg(count);
+}
+
+QString ZoneLegend::noValueText()
+{
+    return QStringLiteral("χωρίς τιμή");
+}
+
+QVector<LegendEntry> ZoneLegend::entries(const ZoneRenderer &zones)
+{
+    const ZoneEntry *zone = zoneEntryOfField(zones.field());
+    const QString unit = zone ? QString::fromUtf8(zone->unit) : QString();
+    const QString decimal = QLocale().decimalPoint();
+
+    struct Line
+    {
+        LegendEntry entry;
+        std::optional<double> number;
+    };
+    QVector<Line> numbers, texts;
+    std::optional<LegendEntry> empty;
+    for (int i = 0; i < zones.valueCount(); ++i) {
+        LegendEntry e;
+        e.color = zones.symbol(i).color;
+        e.classIndex = i;
+        const QString value = zones.value(i);
+        if (i == zones.emptyClass()) {
+            e.text = noValueText();
+            empty = e;
+        } else if (const std::optional<double> n = numberOf(value)) {
+            QString shown = value.trimmed();
+            shown.replace(QLatin1Char('.'), decimal).replace(QLatin1Char(','), decimal);
+            e.text = unit.isEmpty() ? shown : shown + QLatin1Char(' ') + unit;
+            numbers.append({e, n});
+        } else {
+            e.text = value;
+            texts.append({e, std::nullopt});
+        }
+    }
+    std::stable_sort(numbers.begin(), numbers.end(),
+                     [](const Line &a, const Line &b) { return *a.number < *b.number; });
+    QCollator greek{QLocale(QLocale::Greek, QLocale::Greece)};
+    greek.setCaseSensitivity(Qt::CaseInsensitive);
+    greek.setNumericMode(true);
+    std::stable_sort(texts.begin(), texts.end(), [&greek](const Line &a, const Line &b) {
+        return greek.compare(a.entry.text, b.entry.text) < 0;
+    });
+
+    QVector<LegendEntry> out;
+    out.reserve(zones.valueCount());
+    for (const Line &l : numbers)
+        out.append(l.entry);
+    for (const Line &l : texts)
+        out.append(l.entry);
+    if (empty)
+        out.append(*empty);
+    return out;
 }
 
 ZoneLegend::Layout ZoneLegend::layout(const ZoneRenderer &zones, const QRectF &area, double unit,
@@ -53,7 +126,8 @@ ZoneLegend::Layout ZoneLegend::layout(const ZoneRenderer &zones, const QRectF &a
     const double maxH = area.height() - 2 * margin;
     const double maxW = area.width() - 2 * margin;
     const int fit = int(std::floor((maxH - 2 * pad - titleH - kRowSpacing * unit) / rowH));
-    const int count = zones.valueCount();
+    const QVector<LegendEntry> classes = entries(zones);
+    const int count = int(classes.size());
     if (fit < 1 || maxW < 4 * (kSwatchWidth + kGap) * unit)
         return l;
 
@@ -62,7 +136,7 @@ ZoneLegend::Layout ZoneLegend::layout(const ZoneRenderer &zones, const QRectF &a
 
     double textW = 0;
     for (int i = 0; i < listed; ++i)
-        textW = std::max(textW, fm.horizontalAdvance(zones.value(i)));
+        textW = std::max(textW, fm.horizontalAdvance(classes[i].text));
     double contentW = std::max(titleFm.horizontalAdvance(zones.caption()),
                                (kSwatchWidth + kGap) * unit + textW);
     if (l.hiddenClasses > 0)
@@ -93,6 +167,7 @@ void ZoneLegend::paint(QPainter &painter, const ZoneRenderer &zones, const QRect
     const Layout l = layout(zones, area, unit, painter.device());
     if (l.box.isEmpty())
         return;
+    const QVector<LegendEntry> lines = entries(zones);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(Qt::black, std::max(1.0, unit)));
@@ -106,9 +181,9 @@ void ZoneLegend::paint(QPainter &painter, const ZoneRenderer &zones, const QRect
     };
     text(l.title, l.titleFont, zones.caption());
     for (int i = 0; i < l.swatches.size(); ++i) {
-        painter.setBrush(mapkit::colorFromBgr(zones.symbol(i).color));
+        painter.setBrush(mapkit::colorFromBgr(lines[i].color));
         painter.drawRect(l.swatches[i]);
-        text(l.texts[i], l.font, zones.value(i));
+        text(l.texts[i], l.font, lines[i].text);
     }
     if (l.hiddenClasses > 0) {
         QFont italic = l.font;

@@ -16,8 +16,16 @@ namespace urbix {
 
 class ZoneRenderer;
 
+// One line of the legend: the text shown beside the swatch and the class's fill (0x00BBGGRR).
+struct LegendEntry
+{
+    QString text;
+    quint32 color = 0;
+    int classIndex = -1;   // in the renderer
+};
+
 // The legend of the zone map: a box in the lower left corner of the map with the caption of the
-// zone entry and, in the classes' order, a swatch of each class's fill beside its value. When
+// zone entry and, in the order of entries(), a swatch of each class's fill beside its text. When
 // not all classes fit in the map's height, the first ones are listed and a last line says how
 // many more there are.
 //
@@ -54,6 +62,15 @@ public:
 
     // The last line when count classes are not listed.
     static QString moreText(int count);
+    // The text of the class of records without a value.
+    static QString noValueText();
+
+    // The legend's lines, one per class, as a reader looks them up: the numbers ascending, then
+    // the texts in Greek alphabetical order, the class of the empty value last as noValueText()
+    // (a real 0 stays "0"). A number shows with the locale's decimal separator and, where the
+    // zone's field has one, its unit ("500 m²", "7,5 m", "60 %"). Only the order and the words
+    // are the legend's: the classes and fills are the renderer's.
+    static QVector<LegendEntry> entries(const ZoneRenderer &zones);
 
 private:
     mapkit::MapView &mView;

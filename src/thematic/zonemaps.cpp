@@ -12,14 +12,15 @@ namespace urbix {
 namespace {
 
 // Captions exactly as the menu shows them, accents and missing accents included.
+// Units: plot adequacy is a minimum plot area, height in metres, coverage a share of the plot.
 const ZoneEntry kZoneEntries[] = {
-    {"perview", "Περιοχές Ενταξης", "per_map"},
-    {"farview", "Ζωνες Συντελεστή Δόμησης", "far_map"},
-    {"artiovew", "Ζώνες Αρτιότητας", "artio_map"},
-    {"icosview", "Ζώνες Μεγιστου Επιτρεπόμενου Υψους", "ipsos_map"},
-    {"kalview", "Ζώνες Κάλυψης", "cover_map"},
-    {"pyknoview", "Πυκνοδομημένο-Αραιοδομημένο", "pykno_map"},
-    {"luview", "Χρήσεις Γης", "lu_map"},
+    {"perview", "Περιοχές Ενταξης", "per_map", ""},
+    {"farview", "Ζωνες Συντελεστή Δόμησης", "far_map", ""},
+    {"artiovew", "Ζώνες Αρτιότητας", "artio_map", "m²"},
+    {"icosview", "Ζώνες Μεγιστου Επιτρεπόμενου Υψους", "ipsos_map", "m"},
+    {"kalview", "Ζώνες Κάλυψης", "cover_map", "%"},
+    {"pyknoview", "Πυκνοδομημένο-Αραιοδομημένο", "pykno_map", ""},
+    {"luview", "Χρήσεις Γης", "lu_map", ""},
 };
 
 const QString kRefusal = QStringLiteral("Ο θεματικός χάρτης δεν μπορεί να σχηματιστεί: ");
@@ -79,6 +80,8 @@ std::unique_ptr<ZoneRenderer> makeZoneRenderer(const QString &field, const QStri
     for (int i = 0; i < values.count(); ++i) {
         const QString &text = values.items().at(i);
         renderer->setValue(i, text.isEmpty() ? zero : text);
+        if (text.isEmpty())
+            renderer->setEmptyClass(i);
     }
     return renderer;
 }

@@ -26,6 +26,7 @@ struct ZoneEntry
     const char *name;
     const char *caption;   // UTF-8, as the menu shows it
     const char *field;
+    const char *unit;      // UTF-8, of the field's numbers in the legend; empty for none
 };
 
 // The entry that returns the blocks to their plain drawing; it stands above the zone entries.
@@ -52,8 +53,14 @@ public:
     explicit ZoneRenderer(const QString &caption) : mCaption(caption) {}
     QString caption() const { return mCaption; }
 
+    // The class entered as "0" for the empty text, -1 when no record had an empty value; a
+    // class of a real 0 is another one.
+    int emptyClass() const { return mEmptyClass; }
+    void setEmptyClass(int index) { mEmptyClass = index; }
+
 private:
     QString mCaption;
+    int mEmptyClass = -1;
 };
 
 // The zone map on show: the renderer of layer "ot" when it is one that the zone maps built and
@@ -66,7 +73,7 @@ const ZoneRenderer *shownZoneMap(const mapkit::Layers &layers);
 mapkit::Strings collectZoneValues(const mapkit::MapLayer &blocks, const QString &field);
 
 // A renderer on field with one class per text of values, in their order; an empty text is
-// entered as "0". Null when values holds more than ValueRenderer::MaxValueCount texts.
+// entered as "0" (and is the renderer's emptyClass()). Null when values holds more than ValueRenderer::MaxValueCount texts.
 std::unique_ptr<ZoneRenderer> makeZoneRenderer(const QString &field, const QString &caption,
                                                const mapkit::Strings &values);
 

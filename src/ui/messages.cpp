@@ -1,6 +1,8 @@
 #include "ui/messages.h"
 
 #include <QAbstractButton>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <utility>
 
@@ -37,8 +39,37 @@ QMessageBox *createMessageBox(const MessageRequest &request, QWidget *parent)
     return box;
 }
 
+namespace {
+
+// The application's override cursors (a busy pointer) taken off while the user reads and
+// answers a box, and put back as they were afterwards.
+class OverrideCursorsAside
+{
+public:
+    OverrideCursorsAside()
+    {
+        while (const QCursor *cursor = QGuiApplication::overrideCursor()) {
+            mCursors.prepend(*cursor);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    ~OverrideCursorsAside()
+    {
+        for (const QCursor &cursor : std::as_const(mCursors))
+            QGuiApplication::setOverrideCursor(cursor);
+    }
+
+private:
+    QList<QCursor> mCursors;   // the bottom of the stack first
+};
+
+} // namespace
+
 QMessageBox::StandardButton BoxMessages::show(const MessageRequest &request)
 {
+    // A box may come up in the middle of work that shows the busy pointer: the user answers it
+    // with the ordinary one.
+    const OverrideCursorsAside aside;
     QMessageBox *box = createMessageBox(request, mParent);
     const auto answer = static_cast<QMessageBox::StandardButton>(box->exec());
     delete box;

@@ -41,7 +41,8 @@ public:
 // Builds the modal box for a request (no icon), not yet shown. The caller owns it.
 QMessageBox *createMessageBox(const MessageRequest &request, QWidget *parent = nullptr);
 
-// The application's implementation: a modal QMessageBox.
+// The application's implementation: a modal QMessageBox. While it is open the application's
+// override cursors (a busy pointer) are set aside, and put back when it closes.
 class BoxMessages : public Messages
 {
 public:

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 
 Q_DECLARE_METATYPE(jet::Format)
@@ -46,6 +47,8 @@ private slots:
     void wideRows();
     void primaryKey_data();
     void primaryKey();
+    void editedTable_data();
+    void editedTable();
 
 private:
     QString path(const QString &name) const { return mDir.filePath(name); }
@@ -332,6 +335,78 @@ void TestJetWriter::primaryKey()
                                                                        QStringLiteral("|"), file},
                                           QStringLiteral("select * from ottotal WHERE otcn_id = %1\ngo\n").arg(key(probe)).toUtf8());
         QCOMPARE(sql.trimmed(), QStringLiteral("ΟΤ %1|%2").arg(probe).arg(key(probe)));
+    }
+}
+
+void TestJetWriter::editedTable_data()
+{
+    QTest::addColumn<jet::Format>("format");
+    QTest::addColumn<int>("rows");
+    for (jet::Format f : {jet::Format::Jet3, jet::Format::Jet4}) {
+        for (int rows : {1, 30, 2000})
+            QTest::addRow("%s, %d rows", formatName(f), rows) << f << rows;
+    }
+}
+
+// A table as years of editing leave it (columns deleted between the live ones, moved rows, the
+// index's last leaf as a tail) reads back in mdbtools with only its live columns and every row
+// whole, and keeps its primary key. The definition counts what the desktop database counts: the
+// live columns, and the variable columns with the deleted ones among them.
+void TestJetWriter::editedTable()
+{
+    QFETCH(jet::Format, format);
+    QFETCH(int, rows);
+    jet::Database db(format);
+    QVERIFY(db.addTable("ottotal", {{"gone", jet::Type::Text, 10, true},
+                                    {"otcn_id", jet::Type::Long},
+                                    {"gone2", jet::Type::Double, 255, true},
+                                    {"otno", jet::Type::Text, 20},
+                                    {"gone3", jet::Type::Memo, 255, true},
+                                    {"far", jet::Type::Double}}));
+    QVERIFY(db.setPrimaryKey("ottotal", "otcn_id"));
+    std::string error;
+    QVERIFY(!db.addRow("ottotal", {I(1), S("x"), 1.0, 2.0}, &error));   // no value for a deleted column
+    QVERIFY(!db.setPrimaryKey("ottotal", "gone2", &error));
+    for (int i = 0; i < rows; ++i)
+        QVERIFY(db.addRow("ottotal", {I(2 * i + 1), S("ΟΤ " + std::to_string(i)), i * 0.25}));
+    for (int i = 0; i < rows; i += 3)
+        QVERIFY(db.moveRow("ottotal", std::size_t(i)));
+    QVERIFY(!db.moveRow("ottotal", std::size_t(rows), &error));
+    const QString file = path(QStringLiteral("edited-%1-%2.mdb").arg(formatName(format)).arg(rows));
+    QVERIFY2(db.save(QFile::encodeName(file).toStdString(), &error), error.c_str());
+
+    const QString schema = mdbtools::run(QStringLiteral("mdb-schema"), {file, QStringLiteral("postgres")});
+    QVERIFY2(schema.contains(QLatin1String("PRIMARY KEY (\"otcn_id\")")), qPrintable(schema));
+    QVERIFY2(!schema.contains(QLatin1String("gone")), qPrintable(schema));
+    QList<QStringList> exported = mdbtools::exportTable(file, QStringLiteral("ottotal"));
+    QCOMPARE(exported.size(), rows);
+    // Moved rows are met where they went; in order of the key every row is whole.
+    std::sort(exported.begin(), exported.end(), [](const QStringList &a, const QStringList &b) { return a[0].toInt() < b[0].toInt(); });
+    for (int i = 0; i < rows; ++i) {
+        const QStringList expected{QString::number(2 * i + 1), QStringLiteral("ΟΤ %1").arg(i), QString::number(i * 0.25, 'g', 16)};
+        if (exported[i] != expected)
+            QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(i).arg(exported[i].join(QLatin1Char('|')))));
+    }
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    const int pageSize = format == jet::Format::Jet3 ? 2048 : 4096;
+    const QByteArray def = all.mid(3 * pageSize, pageSize);   // after the header, the maps and the catalog
+    QCOMPARE(int(def[0]), 2);
+    const int counts = format == jet::Format::Jet3 ? 0x17 : 0x2B;
+    QCOMPARE(int(uchar(def[counts])), 3);       // variable columns: otno and the deleted Text and Memo
+    QCOMPARE(int(uchar(def[counts + 2])), 3);   // live columns
+    if (rows >= 2000) {
+        // An index page above the leaves names the last leaf as its tail.
+        const int tail = format == jet::Format::Jet3 ? 0x10 : 0x14;
+        bool named = false;
+        for (int n = 1; n < all.size() / pageSize; ++n) {
+            const QByteArray page = all.mid(qsizetype(n) * pageSize, pageSize);
+            if (page[0] == 0x03 && (uchar(page[tail]) || uchar(page[tail + 1])))
+                named = true;
+        }
+        QVERIFY(named);
     }
 }
 

@@ -7,9 +7,15 @@
 #include "map/renderers.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+#include <cmath>
+
 using namespace mapkit;
+
+Q_DECLARE_METATYPE(mapkit::Rectangle)
 
 namespace {
 
@@ -45,7 +51,10 @@ private slots:
     void valueRenderer();
     void valueRendererEmptyMatchesZero();
     void valueRendererCounts();
+    void paletteNeverNearRed();
     void labelsOnly();
+    void crowdedLabels_data();
+    void crowdedLabels();
     void labelsAlongLines();
     void tinyBlocks();
     void widgetSignalsVisibleLayers();
@@ -341,6 +350,97 @@ void TestRender::valueRendererCounts()
         QVERIFY(ValueRenderer::paletteColor(i) != ValueRenderer::paletteColor(i + 1));
         QCOMPARE(vr.symbol(i).color, ValueRenderer::paletteColor(i));
     }
+}
+
+namespace {
+// CIE L*a*b* of an sRGB colour (D65): distances in it follow what the eye tells apart.
+std::array<double, 3> lab(const QColor &c)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double r = linear(c.redF()), g = linear(c.greenF()), b = linear(c.blueF());
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+} // namespace
+
+// Found features are drawn in red: no class of a value renderer comes near it, so that a found
+// block stands out on every zone map (a colour difference of 60 is far more than a glance needs;
+// the palette's nearest, an orange, is at 68).
+void TestRender::paletteNeverNearRed()
+{
+    const std::array<double, 3> red = lab(QColor(255, 0, 0));
+    double nearest = 1e9;
+    int nearestIndex = -1;
+    for (int i = 0; i < ValueRenderer::MaxValueCount; ++i) {
+        const std::array<double, 3> c = lab(colorFromBgr(ValueRenderer::paletteColor(i)));
+        const double d = std::hypot(c[0] - red[0], c[1] - red[1], c[2] - red[2]);
+        if (d < nearest) {
+            nearest = d;
+            nearestIndex = i;
+        }
+    }
+    QVERIFY2(nearest >= 60, qPrintable(QStringLiteral("class %1 is %2 from red").arg(nearestIndex).arg(nearest)));
+}
+
+void TestRender::crowdedLabels_data()
+{
+    QTest::addColumn<Rectangle>("extent");   // shown in 300 x 300 pixels
+    QTest::addColumn<QPointF>("second");     // where the second label's point lies
+    QTest::addColumn<bool>("bothShown");
+    const Rectangle whole(0, 0, 300, 300);
+    QTest::newRow("apart") << whole << QPointF(170, 150) << true;
+    QTest::newRow("covering the first, sideways") << whole << QPointF(112, 150) << false;
+    QTest::newRow("covering the first, above") << whole << QPointF(100, 156) << false;
+    QTest::newRow("at the same point") << whole << QPointF(100, 150) << false;
+    QTest::newRow("the crowded pair zoomed in") << Rectangle(90, 140, 130, 180) << QPointF(112, 150) << true;
+    QTest::newRow("the pair above zoomed in") << Rectangle(80, 130, 120, 170) << QPointF(100, 156) << true;
+}
+
+// Labels are placed in order and one that would cover a placed one is left out: a crowded view
+// shows the first label alone; zoomed in, where they have room, both show.
+void TestRender::crowdedLabels()
+{
+    QFETCH(Rectangle, extent);
+    QFETCH(QPointF, second);
+    QFETCH(bool, bothShown);
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const std::vector<fixtures::Feature> &features) {
+        return !fixtures::writeShapefile(dir.path(), name, 1 /* wkbPoint */, {{"otno", fixtures::FieldDef::Text, 10}},
+                                         features)
+                    .isEmpty();
+    };
+    const fixtures::Feature first{"POINT (100 150)", {QVariant("1234")}};
+    const fixtures::Feature other{QStringLiteral("POINT (%1 %2)").arg(second.x()).arg(second.y()).toLatin1(),
+                                  {QVariant("5678")}};
+    QVERIFY(write("one", {first}));
+    QVERIFY(write("two", {first, other}));
+    const auto draw = [&](const char *file) {
+        MapView view;
+        view.setSize(QSize(300, 300));
+        auto l = std::make_unique<MapLayer>();
+        l->setFile(QDir(dir.path()).filePath(QLatin1String(file)));
+        auto lr = std::make_unique<LabelRenderer>();
+        lr->setField("otno");
+        lr->setDrawBackground(false);
+        lr->textSymbol(0).font.name = "DejaVu Sans";
+        lr->textSymbol(0).font.size = 10;
+        l->setRenderer(std::move(lr));
+        view.layers().add(std::move(l));
+        view.setExtent(extent);
+        return view.draw().copy();
+    };
+    const QImage alone = draw("one.shp");
+    const QImage both = draw("two.shp");
+    QVERIFY(alone != QImage());
+    int inked = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            inked += QColor(alone.pixel(x, y)) != White;
+    QVERIFY(inked > 20);                      // the first label is drawn
+    QCOMPARE(both != alone, bothShown);       // and the second beside it, or not at all
 }
 
 void TestRender::labelsOnly()

@@ -91,6 +91,7 @@ class TestPlanDamage : public QObject
 
 private slots:
     void noLayerFound();
+    void emptyFolderCauseFirst();
     void oneLayerPresent();
     void damagedBlocks_data();
     void damagedBlocks();
@@ -118,6 +119,20 @@ void TestPlanDamage::noLayerFound()
     QCOMPARE(l.messages.shown().first().title, QStringLiteral("urbix"));
 }
 
+// A folder with nothing of a plan: first that there is no plan there, then what follows from
+// it (no update date), not the other way round.
+void TestPlanDamage::emptyFolderCauseFirst()
+{
+    QTemporaryDir dir;
+    Loaded l(dir.path());
+    QCOMPARE(l.map.layers().count(), 0);
+    const QStringList texts = l.messages.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.at(0), noLayerFoundMessage(dir.path()));
+    QVERIFY2(texts.at(1).startsWith(QStringLiteral("Η ημερομηνία ενημέρωσης δεν διαβάστηκε")),
+             qPrintable(texts.at(1)));
+}
+
 void TestPlanDamage::oneLayerPresent()
 {
     // A plan may leave layers out: one layer whole is no fault, the missing twelve say nothing.
@@ -136,14 +151,14 @@ void TestPlanDamage::damagedBlocks_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("records");   // ot's records in the map, at least; -1: not in the map
     // The fixture's ot.shp: a 100-byte header and four boxes of 136 bytes each.
-    QTest::newRow("random bytes") << "random" << "ot (ot.shp): δεν διαβάστηκε· το αρχείο είναι κατεστραμμένο ή δεν είναι shapefile" << -1;
-    QTest::newRow("cut in half") << "half" << "ot (ot.shp): διαβάστηκαν ολόκληρες 1 από τις 4 εγγραφές" << 4;
-    QTest::newRow("last shape cut") << "lastcut" << "ot (ot.shp): διαβάστηκαν ολόκληρες 3 από τις 4 εγγραφές" << 4;
-    QTest::newRow(".dbf with fewer rows") << "dbfrows" << "ot (ot.shp): διαβάστηκαν ολόκληρες 2 από τις 4 εγγραφές" << 2;
-    QTest::newRow(".dbf cut short") << "dbfcut" << "ot (ot.shp): διαβάστηκαν ολόκληρες 2 από τις 4 εγγραφές" << 2;
-    QTest::newRow("no .shx") << "noshx" << "ot (ot.shp): δεν διαβάστηκε· λείπει το αρχείο ot.shx" << -1;
-    QTest::newRow("no .dbf") << "nodbf" << "ot (ot.shp): λείπει το αρχείο ot.dbf· τα σχήματα διαβάστηκαν χωρίς τα στοιχεία τους" << 4;
-    QTest::newRow("upper case, no .SHX") << "upper" << "ot (OT.SHP): δεν διαβάστηκε· λείπει το αρχείο OT.shx" << -1;
+    QTest::newRow("random bytes") << "random" << "Οικοδομικά τετράγωνα — ot (ot.shp): δεν διαβάστηκε· το αρχείο είναι κατεστραμμένο ή δεν είναι shapefile" << -1;
+    QTest::newRow("cut in half") << "half" << "Οικοδομικά τετράγωνα — ot (ot.shp): διαβάστηκαν ολόκληρες 1 από τις 4 εγγραφές" << 4;
+    QTest::newRow("last shape cut") << "lastcut" << "Οικοδομικά τετράγωνα — ot (ot.shp): διαβάστηκαν ολόκληρες 3 από τις 4 εγγραφές" << 4;
+    QTest::newRow(".dbf with fewer rows") << "dbfrows" << "Οικοδομικά τετράγωνα — ot (ot.shp): διαβάστηκαν ολόκληρες 2 από τις 4 εγγραφές" << 2;
+    QTest::newRow(".dbf cut short") << "dbfcut" << "Οικοδομικά τετράγωνα — ot (ot.shp): διαβάστηκαν ολόκληρες 2 από τις 4 εγγραφές" << 2;
+    QTest::newRow("no .shx") << "noshx" << "Οικοδομικά τετράγωνα — ot (ot.shp): δεν διαβάστηκε· λείπει το αρχείο ot.shx" << -1;
+    QTest::newRow("no .dbf") << "nodbf" << "Οικοδομικά τετράγωνα — ot (ot.shp): λείπει το αρχείο ot.dbf· τα σχήματα διαβάστηκαν χωρίς τα στοιχεία τους" << 4;
+    QTest::newRow("upper case, no .SHX") << "upper" << "Οικοδομικά τετράγωνα — ot (OT.SHP): δεν διαβάστηκε· λείπει το αρχείο OT.shx" << -1;
 }
 
 void TestPlanDamage::damagedBlocks()
@@ -207,9 +222,9 @@ void TestPlanDamage::everyIndexFileGone()
     const QStringList lines = l.messages.texts().first().split('\n');
     QCOMPARE(lines.size(), 1 + 13 + 2);
     QCOMPARE(lines.first(), kDamagedHead);
-    QCOMPARE(lines.at(1), QStringLiteral("akto (akto.shp): δεν διαβάστηκε· λείπει το αρχείο akto.shx"));
-    QCOMPARE(lines.at(9), QStringLiteral("details (detail.shp): δεν διαβάστηκε· λείπει το αρχείο detail.shx"));
-    QCOMPARE(lines.at(13), QStringLiteral("per (per.shp): δεν διαβάστηκε· λείπει το αρχείο per.shx"));
+    QCOMPARE(lines.at(1), QStringLiteral("Ακτή — akto (akto.shp): δεν διαβάστηκε· λείπει το αρχείο akto.shx"));
+    QCOMPARE(lines.at(9), QStringLiteral("Λεπτομέρειες οικοδομικών τετραγώνων — details (detail.shp): δεν διαβάστηκε· λείπει το αρχείο detail.shx"));
+    QCOMPARE(lines.at(13), QStringLiteral("Περιοχές του σχεδίου — per (per.shp): δεν διαβάστηκε· λείπει το αρχείο per.shx"));
 }
 
 void TestPlanDamage::databaseFaults_data()

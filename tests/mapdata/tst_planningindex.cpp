@@ -63,7 +63,7 @@ bool foundThroughIndex(const QString &folder, const QString &statement)
 bool generatePlan(const QString &folder, int jet, int blocks)
 {
     QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/urbix-demo-plan"),
+    p.start(QStringLiteral(URBIX_BIN_DIR "/urbix-demo-plan"),
             {QStringLiteral("--out"), folder, QStringLiteral("--blocks"), QString::number(blocks),
              QStringLiteral("--jet"), QString::number(jet), QStringLiteral("--quiet")});
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

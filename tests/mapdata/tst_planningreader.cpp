@@ -28,7 +28,7 @@ Q_DECLARE_METATYPE(PlanningFailure::Reason)
 namespace {
 
 const QString kData = QStringLiteral(URBIX_TEST_SOURCE_DIR "/data/mdb/");
-const QString kTestWorker = QStringLiteral(URBIX_BIN_DIR "/urbix-dbworker-test");
+const QString kTestWorker = QStringLiteral(URBIX_TEST_BIN_DIR "/urbix-dbworker-test");
 
 QByteArray readBytes(const QString &path)
 {
@@ -174,6 +174,25 @@ void mapPastEnd(Jet &j)
     j.put32(j.at(page, start + 1), std::uint32_t(j.pages() + 1000));
 }
 
+// ottotal's definition goes on over pages more definition pages appended to the file (their
+// content empty: the definition's own counts end on its first page).
+QByteArray chainedDefinition(const QByteArray &good, int pages)
+{
+    QByteArray copy = good;
+    Jet j{copy};
+    const int def = j.definitionWithColumns(3);
+    int previous = def;
+    for (int k = 0; k < pages; ++k) {
+        const int next = j.pages();
+        copy.append(QByteArray(j.pageSize(), '\0'));
+        copy[j.at(next, 0)] = 0x02;
+        copy[j.at(next, 1)] = 0x01;
+        j.put32(j.at(previous, 4), std::uint32_t(next));
+        previous = next;
+    }
+    return copy;
+}
+
 const QString kBlock = QStringLiteral("select * from ottotal WHERE otcn_id = 7");
 const QString kMissingBlock = QStringLiteral("select * from ottotal WHERE otcn_id = 999999");
 const QString kDate = QStringLiteral("select * from datadate");
@@ -198,7 +217,11 @@ private slots:
     void workerFaults_data();
     void workerFaults();
     void workerMissing();
+    void stalledRead_data();
+    void stalledRead();
     void versionReadUnsigned();
+    void definitionChain_data();
+    void definitionChain();
 
 private:
     bool goodReadWorks();
@@ -468,6 +491,46 @@ void TestPlanningReader::workerFaults()
     QVERIFY(planningReaderProcessId() != before);
 }
 
+void TestPlanningReader::stalledRead_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("timeLimitMs");
+    QTest::addColumn<int>("stallLimitMs");
+    QTest::addColumn<QString>("outcome");   // "row", or what the message says
+    QTest::newRow("asleep: ends at the stall limit") << QStringLiteral("urbix-test: sleep") << 60000 << 1000 << "stalled";
+    QTest::newRow("busy: not a stall") << QStringLiteral("urbix-test: spin ") + kBlock << 60000 << 200 << "row";
+    QTest::newRow("dies late: the second attempt has what is left")
+        << QStringLiteral("urbix-test: spin-crash") << 1000 << 60000 << "time limit";
+}
+
+// A worker that sleeps while the read waits is stopped at the stall limit, long before the time
+// limit, and the message says it stalled; a busy worker is left to finish; and when the first
+// attempt dies late, the fresh worker's attempt ends at the read's own time limit (not a second
+// one), which the message names.
+void TestPlanningReader::stalledRead()
+{
+    QFETCH(QString, request);
+    QFETCH(int, timeLimitMs);
+    QFETCH(int, stallLimitMs);
+    QFETCH(QString, outcome);
+    PlanningReaderSettings settings;
+    settings.workerPath = kTestWorker;
+    settings.timeLimitMs = timeLimitMs;
+    settings.stallLimitMs = stallLimitMs;
+    setPlanningReaderSettings(settings);
+    const PlanningRowResult result = readThroughWorker(mGood, request);
+    setPlanningReaderSettings(PlanningReaderSettings());
+    if (outcome == QLatin1String("row")) {
+        QVERIFY2(result.isValid(), qPrintable(result.errorString()));
+    } else {
+        QVERIFY(!result.isValid());
+        QCOMPARE(result.failure().reason(), Reason::FileDamaged);
+        QVERIFY2(result.errorString().contains(outcome), qPrintable(result.errorString()));
+        QVERIFY(result.errorString().endsWith(readerStoppedReason()));
+    }
+    QVERIFY(goodReadWorks());
+}
+
 // Without its worker the program reads nothing, says why, and does not crash.
 void TestPlanningReader::workerMissing()
 {
@@ -492,6 +555,36 @@ void TestPlanningReader::versionReadUnsigned()
     const PlanningRowResult result = queryFirstRow(dir.path(), kDate);
     QCOMPARE(result.failure().reason(), Reason::FileDamaged);
     QVERIFY2(result.errorString().endsWith(QStringLiteral("unknown Jet version 255")), qPrintable(result.errorString()));
+}
+
+void TestPlanningReader::definitionChain_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("reads");
+    for (const auto &[plan, format] : {std::pair{&mJet3, "Jet 3"}, std::pair{&mJet4, "Jet 4"}}) {
+        QTest::addRow("%s, 3 pages", format) << chainedDefinition(*plan, 2) << true;
+        QTest::addRow("%s, 16 pages", format) << chainedDefinition(*plan, 15) << true;
+        QTest::addRow("%s, 17 pages", format) << chainedDefinition(*plan, 16) << false;
+        QTest::addRow("%s, 400 pages", format) << chainedDefinition(*plan, 399) << false;
+    }
+}
+
+// A definition over a few pages is read; a chain longer than any definition takes is damage, found
+// before more of it is read.
+void TestPlanningReader::definitionChain()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, reads);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("urbixdb.mdb")), content));
+    const PlanningRowResult result = queryFirstRow(dir.path(), kBlock);
+    if (reads) {
+        QVERIFY2(result.isValid(), qPrintable(result.errorString()));
+        QCOMPARE(result.value().value(QStringLiteral("otno")).toText(), QStringLiteral("ΟΤ 7"));
+    } else {
+        QCOMPARE(result.failure().reason(), Reason::FileDamaged);
+        QVERIFY2(result.errorString().contains(QLatin1String("more pages than a definition takes")), qPrintable(result.errorString()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlanningReader)

@@ -15,6 +15,8 @@ private slots:
     void initTestCase();
     void values_data();
     void values();
+    void keyedByEveryType_data();
+    void keyedByEveryType();
 
 private:
     QTemporaryDir mDir;
@@ -87,6 +89,55 @@ void TestPlanningTypes::values()
     } else {
         QVERIFY(ok);
         QCOMPARE(n, number);
+    }
+}
+
+void TestPlanningTypes::keyedByEveryType_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<int>("id");   // 0: no row; -1: the file is not what the statement was written for
+    QTest::newRow("Byte of 128 and more") << "b_byte = 200" << 1;
+    QTest::newRow("Byte 0") << "b_byte = 0" << 3;
+    QTest::newRow("negative Integer") << "b_int = -12345" << 1;
+    QTest::newRow("negative Long") << "b_long = -1" << 4;
+    QTest::newRow("Currency") << "b_money = 1234.5678" << 1;
+    QTest::newRow("negative Currency") << "b_money = -0.0001" << 4;
+    QTest::newRow("Currency 0") << "b_money = 0" << 3;
+    QTest::newRow("Currency nobody holds") << "b_money = 5" << 0;
+    QTest::newRow("fractional Single") << "b_single = 0.8" << 1;
+    QTest::newRow("Single 7.5") << "b_single = 7.5" << 3;
+    QTest::newRow("small Single") << "b_single = 0.00001" << 4;
+    QTest::newRow("Single as mdb-export prints it") << "b_single = 0.80000001" << 1;
+    QTest::newRow("Double") << "b_double = 0.8" << 1;
+    QTest::newRow("small Double") << "b_double = 1e-05" << 4;
+    QTest::newRow("Date as text") << "b_date = '2003-06-15'" << 1;
+    QTest::newRow("Date and time as text") << "b_date = '1899-12-30 13:30'" << 3;
+    QTest::newRow("Date before 1899 as days") << "b_date = -18201.25" << 4;
+    QTest::newRow("Text without regard to case") << "b_text = 'καλημέρα'" << 1;
+    QTest::newRow("Text") << "b_text = 'ASCII ONLY'" << 4;
+    QTest::newRow("Memo") << "b_memo = 'x'" << 4;
+    QTest::newRow("Numeric") << "b_numeric = -12.34" << 1;
+    QTest::newRow("largest Numeric") << "b_numeric = 99999999999999.9999" << 4;
+    QTest::newRow("Boolean No") << "b_bool = 0" << 2;
+    QTest::newRow("Boolean Yes") << "b_bool = -1" << 1;
+    QTest::newRow("replication id") << "b_guid = '{6f9619ff-8b86-d011-b42d00c04fc964ff}'" << 1;
+    QTest::newRow("bracketed names") << "[b_long] = 2000000000" << 1;
+    QTest::newRow("a column the table lacks") << "b_nosuch = 5" << -1;
+}
+
+// Each type compared as documented in planningquery.h, through the reader process: the first row
+// holding the value, none when no row does, and a failure for a column the table lacks.
+void TestPlanningTypes::keyedByEveryType()
+{
+    QFETCH(QString, condition);
+    QFETCH(int, id);
+    const PlanningRowResult r = queryFirstRow(mDir.path(), QStringLiteral("select * from [alltypes] where ") + condition);
+    if (id > 0) {
+        QVERIFY2(r.isValid(), qPrintable(r.errorString()));
+        QCOMPARE(r.value().value(QStringLiteral("id")).toNumber(), double(id));
+    } else {
+        QVERIFY(!r.isValid());
+        QCOMPARE(r.failure().reason(), id == 0 ? PlanningFailure::Reason::NoRow : PlanningFailure::Reason::FileDamaged);
     }
 }
 

@@ -74,7 +74,7 @@ void TestDamagedDatabase::initTestCase()
     QVERIFY(writeDatabase(mPlan));
     // The test build of the reader crashes on every read of a folder that holds the marker file.
     PlanningReaderSettings settings;
-    settings.workerPath = QStringLiteral(URBIX_BIN_DIR "/urbix-dbworker-test");
+    settings.workerPath = QStringLiteral(URBIX_TEST_BIN_DIR "/urbix-dbworker-test");
     setPlanningReaderSettings(settings);
 }
 

@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 using namespace urbix;
 
 Q_DECLARE_METATYPE(urbix::PlanningValue)
@@ -131,6 +133,10 @@ private slots:
     void regionPickWithZoomInTool();
     void regionPickByKeyboard();
     void typingInChooserDoesNothing();
+    void typedOverPick_data();
+    void typedOverPick();
+    void planLacksForSearch_data();
+    void planLacksForSearch();
     void regionWithoutExtent_data();
     void regionWithoutExtent();
     void regionWithoutDatabase();
@@ -426,7 +432,18 @@ void TestFindPlace::regionPickWithZoomInTool()
     open(mPlan);
     mWindow->toolAction("ZoomIn")->trigger();
     QCOMPARE(map()->mousePointer(), 51);
+    // Busy over every window while the region is read and drawn.
+    QList<int> overrides;
+    const QMetaObject::Connection drawing =
+        connect(map(), &mapkit::MapWidget::afterLayerDraw, this, [&overrides](int) {
+            const QCursor *c = QGuiApplication::overrideCursor();
+            overrides << (c ? int(c->shape()) : -1);
+        });
     pick(1);
+    disconnect(drawing);
+    QVERIFY(!overrides.isEmpty());
+    QCOMPARE(overrides, QList<int>(overrides.size(), int(Qt::WaitCursor)));
+    QVERIFY(!QGuiApplication::overrideCursor());
     const mapkit::Rectangle shown = map()->extent();
     QVERIFY(near(shown.center().x, 650) && near(shown.center().y, 650));
     QVERIFY(near(std::min(shown.width(), shown.height()), 200));
@@ -480,6 +497,94 @@ void TestFindPlace::typingInChooserDoesNothing()
     QCOMPARE(chooser->currentIndex(), -1);
     QCOMPARE(map()->extent(), full);
     QVERIFY(mMessages.shown().isEmpty());
+}
+
+void TestFindPlace::typedOverPick_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("another region's name") << "ΛΙΜΑΝΙ";
+    QTest::newRow("the picked name typed again") << "ΚΕΝΤΡΟ";
+    QTest::newRow("a few letters") << "Κ";
+}
+
+// A region picked, then text typed over the chooser: no entry is selected any more, so the
+// search matches nothing, says so, and the block of the earlier pick is not shown in red.
+void TestFindPlace::typedOverPick()
+{
+    QFETCH(QString, typed);
+    open(mPlan);
+    pick(0);
+    QComboBox *chooser = bar()->regionCombo();
+    QCOMPARE(chooser->currentIndex(), 0);
+    chooser->setFocus();
+    chooser->lineEdit()->selectAll();
+    for (const QChar ch : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(chooser->lineEdit(), &press);
+        QCoreApplication::sendEvent(chooser->lineEdit(), &release);
+    }
+    QCOMPARE(chooser->currentText(), typed);     // what was typed stays in the field
+    QCOMPARE(chooser->currentIndex(), -1);
+    search("12");
+    QCOMPARE(mMessages.texts(), QStringList{blockNotFoundMessage()});
+    QCOMPARE(found(), QList<int>{});
+    QVERIFY(colorAt(120, 120) != kRed);
+    // View has no block to show.
+    mWindow->toolAction("View")->trigger();
+    QCOMPARE(currentBlockId(), QString());
+    QVERIFY(!mWindow->reports()->dialog()->isVisible());
+
+    // Picking an entry again chooses it.
+    mMessages.clear();
+    pick(0);
+    search("12");
+    QCOMPARE(found(), QList<int>{812});
+    QVERIFY(mMessages.shown().isEmpty());
+}
+
+void TestFindPlace::planLacksForSearch_data()
+{
+    QTest::addColumn<QString>("without");   // a file left out, or a field of ot.shp
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no ot.shp") << "ot.shp" << blockLayerMissingMessage();
+    QTest::newRow("ot without otno") << "otno" << blockFieldMissingMessage("otno");
+    QTest::newRow("ot without per_map") << "per_map" << blockFieldMissingMessage("per_map");
+}
+
+// A plan that cannot answer the search is told as such, not as the user's numbers missing.
+void TestFindPlace::planLacksForSearch()
+{
+    QFETCH(QString, without);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(fixture::writePlan(dir.path(), {"ot.shp"}));
+    QVERIFY(writeDatabase(dir.path()));
+    if (without != QLatin1String("ot.shp")) {
+        std::vector<fixture::Field> fields;
+        for (const char *f : {"otcn_id", "otno", "per_map"}) {
+            if (without != QLatin1String(f))
+                fields.push_back({f, std::strcmp(f, "otcn_id") == 0 ? OFTInteger : OFTString});
+        }
+        QVERIFY(fixture::writeBoxes(dir.path(), "ot.shp", {{100, 100, 200, 200}}, fields,
+                                    [&without](OGRFeature &f, int) {
+                                        f.SetField("otcn_id", 812);
+                                        if (without != QLatin1String("otno"))
+                                            f.SetField("otno", "12");
+                                        if (without != QLatin1String("per_map"))
+                                            f.SetField("per_map", "300");
+                                    }));
+    }
+    open(dir.path());
+    pick(0);
+    mMessages.clear();
+    search("12");
+    QCOMPARE(mMessages.texts(), QStringList{message});
+    QVERIFY(!message.contains(QStringLiteral("κριτήρια")));
+    QVERIFY(message.contains(QStringLiteral("Οικοδομικά τετράγωνα (ot.shp)")));
+    QCOMPARE(mMessages.shown().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(mWindow->selectedBlocks().exists());
+    QCOMPARE(found(), QList<int>{});
 }
 
 void TestFindPlace::regionWithoutExtent_data()

@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace urbix;
@@ -35,6 +36,8 @@ struct Harness
     SelectedBlocks selection;
     QStringList viewed;          // ids handed to the report, one per report run
     int reportPointer = -1;      // the pointer while the report ran
+    int reportOverride = -1;     // the application's override cursor then (-1: none)
+
     std::unique_ptr<MapTools> tools;
 
     explicit Harness(const QString &plan)
@@ -57,7 +60,11 @@ struct Harness
         };
         context.selection = &selection;
         context.setCurrentBlockId = [this](const QString &id) { viewed << id; };
-        context.showBlockTerms = [this] { reportPointer = map.mousePointer(); };
+        context.showBlockTerms = [this] {
+            reportPointer = map.mousePointer();
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            reportOverride = cursor ? int(cursor->shape()) : -1;
+        };
         tools = std::make_unique<MapTools>(&map, context);
     }
 
@@ -123,6 +130,7 @@ private slots:
     void findWithoutAreaDoesNotZoom();
     void findOutsideClearsHighlight();
     void severalBlocksAllRed();
+    void highlightReadsAtAnyDensity();
     void highlightUnderLaterLayers();
     void findWithoutBlockLayer();
     void toolsOnEmptyMap_data();
@@ -453,6 +461,38 @@ void TestMapTools::findOutsideClearsHighlight()
     QCOMPARE(h.map.mousePointer(), 0);
 }
 
+// The found block is outlined in red over a white casing beyond its own edge; seen so small
+// that its outline would be lost (a plan seen whole), a red ring around it marks it.
+void TestMapTools::highlightReadsAtAnyDensity()
+{
+    Harness h(mDir.path());
+    h.press(maptoolkey::Find);
+    const auto isRed = [](const QColor &c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; };
+    const auto isLight = [](const QColor &c) { return c.red() > 150 && c.green() > 150 && c.blue() > 150; };
+    const QImage before = h.map.picture();
+    h.click(Qt::LeftButton, 130, 130);
+    QCOMPARE(h.selectedIds(), QList<int>{812});
+    // Block 812 spans 100..200: 40 pixels. Its left edge at y = 130, and just outside it.
+    const QPoint edge = h.pixel(100, 130);
+    QVERIFY(isRed(h.map.picture().pixelColor(edge - QPoint(1, 0))));
+    QVERIFY(isLight(h.map.picture().pixelColor(edge - QPoint(3, 0))));
+    QVERIFY(before.pixelColor(edge - QPoint(3, 0)) != h.map.picture().pixelColor(edge - QPoint(3, 0)));
+
+    // 50 map units to a pixel: the block is two pixels wide.
+    h.map.setExtent(mapkit::Rectangle(150 - 10000, 150 - 10000, 150 + 10000, 150 + 10000));
+    const QPoint centre = h.pixel(150, 150);
+    const QImage far = h.map.picture();
+    for (const QPoint &onRing : {QPoint(10, 0), QPoint(-10, 0), QPoint(0, 10), QPoint(0, -10)})
+        QVERIFY(isRed(far.pixelColor(centre + onRing)));
+    QVERIFY(!isRed(far.pixelColor(centre + QPoint(5, 0))));   // between the block and its ring
+    QVERIFY(!isRed(far.pixelColor(centre + QPoint(15, 0))));
+
+    // Nothing found: no outline and no ring.
+    h.click(Qt::LeftButton, 5000, 5000);
+    QCOMPARE(h.selectedIds(), QList<int>{});
+    QVERIFY(!isRed(h.map.picture().pixelColor(centre + QPoint(10, 0))));
+}
+
 void TestMapTools::severalBlocksAllRed()
 {
     Harness h(mDir.path());
@@ -541,10 +581,17 @@ void TestMapTools::viewReportsFirstBlock()
 
     h.press(maptoolkey::Find);
     h.click(Qt::LeftButton, 130, 130);
+    // A posted event stands for the window system's queue: the busy pointer is handed over
+    // before the report starts, so that it shows however long the report takes.
+    bool handled = false;
+    QTimer::singleShot(0, &h.map, [&handled] { handled = true; });
     h.tools->buttonClicked(maptoolkey::View);
     QCOMPARE(h.viewed, QStringList{"812"});
     QCOMPARE(h.reportPointer, 11);   // busy while the report runs
+    QCOMPARE(h.reportOverride, int(Qt::WaitCursor));   // over every window, not only the map
+    QVERIFY(handled);
     QCOMPARE(h.map.mousePointer(), 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(h.actions.value(maptoolkey::Find)->isChecked());
 }
 

@@ -97,8 +97,7 @@ void TestDeb::dependencies()
     const Run depends = run("dpkg-deb", {"-f", mDeb, "Depends"});
     QCOMPARE(depends.status, 0);
     // Read from the binaries, with the versions the system's libraries declare.
-    for (const char *lib : {"libqt6widgets6 (>=", "libqt6gui6 (>=", "libgdal", "libmdb3 (>=",
-                            "libmdbsql3 (>=", "libc6 (>="})
+    for (const char *lib : {"libqt6widgets6 (>=", "libqt6gui6 (>=", "libgdal", "libmdb3 (>=", "libc6 (>="})
         QVERIFY2(depends.out.contains(lib), qPrintable(depends.out));
 }
 

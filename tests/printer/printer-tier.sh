@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The printer tier: prints through the viewer's own paths on a real print queue, CUPS with the
 # cups-pdf queue on loopback, and checks the jobs as CUPS spooled them: the map in colour and in
-# black and white on A4 and A3 landscape, the terms page and the land-use document. Before the
+# black and white on A4 and A3 landscape, the extract of a found block in black and white, the
+# terms page and the land-use document, each page with its header and footer. Before the
 # queue exists it checks that the program says plainly that no printer is set up.
 # Where CUPS cannot be started here (no root, no sudo, no packages) it says so and is skipped.
 # Usage: tests/printer/printer-tier.sh [BUILD_DIR]     (after the build; .ci/run runs it)
@@ -9,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-${URBIX_BUILD_DIR:-build}}")
 bin=$build/bin
+tests_bin=$build/tests/bin
 work=$build/printer-tier
 queue=PDF
 spool=/var/spool/cups
@@ -16,7 +18,7 @@ spool=/var/spool/cups
 skip() { echo "printer tier: SKIPPED: $*"; exit 0; }
 fail() { echo "printer tier: FAILED: $*" >&2; exit 1; }
 
-[ -x "$bin/printer_driver" ] || fail "$bin/printer_driver is missing: build first"
+[ -x "$tests_bin/printer_driver" ] || fail "$tests_bin/printer_driver is missing: build first"
 as=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -56,7 +58,7 @@ done
 running || skip "cupsd did not answer within 10 s (see $work/cupsd.log)"
 
 driver() {
-  env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg" "$bin/printer_driver" "$@"
+  env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg" "$tests_bin/printer_driver" "$@"
 }
 
 # No queue at all: the program's own message, nothing printed.
@@ -118,6 +120,16 @@ run_paper() {
     words=$(pdftotext "$file" - | tr -s ' \n' ' ')
     local pages w h
     pages=$(awk '/^Pages:/ {print $2}' <<<"$info")
+    # Every page: the plan's title, the date of issue, the update date, the notice, its number.
+    local p
+    for p in $(seq "$pages"); do
+      local pagewords
+      pagewords=$(pdftotext -f "$p" -l "$p" "$file" - | tr -s ' \n' ' ')
+      for t in "ΣΧΕΔΙΟ ΠΟΛΗΣ ΚΑΛΑΜΙΝΘΗΣ" "Ημερομηνία έκδοσης: $issued" "Ενημέρωση:" \
+               "δεν αντικαθιστά βεβαίωση" "Σελίδα $p από $pages"; do
+        grep -qF -- "$t" <<<"$pagewords" || fail "$file: no \"$t\" on page $p"
+      done
+    done
     read -r w h < <(awk '/^Page size:/ {print int($3 + 0.5), int($5 + 0.5)}' <<<"$info")
     case $kind in
       map-*)
@@ -128,7 +140,7 @@ run_paper() {
         done
         local colour
         colour=$(coloured_pixels "$file")
-        if [ "$kind" = map-bw ]; then
+        if [[ $kind == *-bw ]]; then
           [ "$colour" -eq 0 ] || fail "$file: $colour coloured pixels on a black-and-white page"
         else
           [ "$colour" -gt 1000 ] || fail "$file: only $colour coloured pixels on a colour page"
@@ -148,6 +160,8 @@ run_paper() {
   done <"$work/$paper.tsv"
 }
 
+# The date of issue as the program writes it: the Greek short date of today.
+issued=$(LC_ALL=C date +%-d/%-m/%y)
 run_paper all A4 "842 x 595"
 run_paper all A3 "1191 x 842"
 echo "printer tier: passed; the pages are in $work"

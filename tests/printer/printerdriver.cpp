@@ -4,11 +4,14 @@
 // answering the message boxes as a user would. MODE:
 //   noprinter  the map, Yes to both questions; passes when the program says no printer is set up
 //   map        the map in colour (No, Yes), then in black and white (Yes, Yes)
-//   all        map, then the terms page of a block with a land-use document and that document
+//   all        map, then the extract of a found block in black and white, then the terms page of a
+//              block with a land-use document and that document
 // For every job sent it appends a line to MANIFEST: kind, orientation, a text the page must show.
 // Exit status 0 when every print went out without a message, 1 otherwise.
 #include "app/fonts.h"
 #include "mapdata/planningdb.h"
+#include "map/mapwidget.h"
+#include "printing/blockextract.h"
 #include "printing/printseam.h"
 #include "report/landusewindow.h"
 #include "report/reportwindows.h"
@@ -123,8 +126,18 @@ int main(int argc, char **argv)
         ok = false;
 
     if (mode == QLatin1String("all")) {
-        urbix::ReportWindows *reports = window->reports();
         const QString block = blockWithLandUse(folder);
+        // The extract: the block found, the map zoomed to it, printed in black and white.
+        const mapkit::Recordset found = urbix::blocksWithId(window->mapWidget()->layers(), block);
+        window->selectedBlocks().replace(found);
+        window->mapWidget()->view().setExtent(urbix::extractExtent(found));
+        window->mapWidget()->refresh();
+        if (found.records().empty() || !printMap(*window, messages, true))
+            ok = false;
+        else
+            manifest.add(QStringLiteral("map-extract-bw"), QStringLiteral("landscape"), urbix::extractSubject(found));
+
+        urbix::ReportWindows *reports = window->reports();
         if (block.isEmpty() || !reports || !reports->showBlockTerms(block)) {
             err() << "printer_driver: no block with a land-use document in " << folder << '\n';
             return 1;

@@ -13,13 +13,18 @@
 #include "shell/mainwindow.h"
 #include "ui/messages.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace urbix;
@@ -70,6 +75,9 @@ private slots:
     void printing();
     void printingWithoutPrinter();
     void formsLayout();
+    void copyTerms_data();
+    void copyTerms();
+    void contextMenu();
     void mainWindowReportsCurrentBlock();
 
 private:
@@ -98,6 +106,77 @@ void TestReport::cleanup()
     mSeam.reset();
     mDir.reset();
     QLocale::setDefault(QLocale::c());
+}
+
+void TestReport::copyTerms_data()
+{
+    QTest::addColumn<QString>("line");
+    // Label and value a line, tab between; as block 812 fills the dialog.
+    QTest::newRow("block number") << "ΟΤ :\t145";
+    QTest::newRow("heading alone") << "ΟΡΟΙ ΑΡΤΙΟΤΗΤΑΣ";
+    QTest::newRow("coverage and its note") << "ΚΑΛΥΨΗ :\t60 %\tΠ.Ε. 40%";
+    QTest::newRow("height, note and region height") << "ΥΨΟΣ :\t11μ.\tμε στέγη (11)";
+    QTest::newRow("exception carrying its own caption") << "ΣΔ : 1,2\tΓια γωνιακά γήπεδα";
+    QTest::newRow("plot adequacy row") << "ΠΑΡΕΚΚΛΙΣΕΙΣ\t8,5\t200\tΓια γήπεδα άρτια πριν από τις 12.9.1979";
+    QTest::newRow("density") << "ΕΝΤΑΞΗ ΜΕ Ν. 1337/83 : ΠΥΚΝΟΔΟΜΗΜΕΝΟ";
+}
+
+// "Αντιγραφή όρων" puts the terms on the clipboard as text, in the order of the page.
+void TestReport::copyTerms()
+{
+    QFETCH(QString, line);
+    QVERIFY(mReports->showBlockTerms(QStringLiteral("812")));
+    TermsDialog *dialog = mReports->dialog();
+    const QString text = dialog->termsText();
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains(line), qPrintable(text));
+    QCOMPARE(lines.first(), QStringLiteral("ΟΤ :\t145"));
+    // The sections in the order of the page; no line of blanks only.
+    const auto at = [&lines](const char *heading) { return lines.indexOf(QString::fromUtf8(heading)); };
+    QVERIFY(at("ΟΡΟΙ ΑΡΤΙΟΤΗΤΑΣ") > 0);
+    QVERIFY(at("ΟΡΟΙ ΑΡΤΙΟΤΗΤΑΣ") < at("ΟΡΟΙ ΔΟΜΗΣΗΣ"));
+    QVERIFY(at("ΟΡΟΙ ΔΟΜΗΣΗΣ") < at("ΠΑΡΕΚΚΛΙΣΕΙΣ Ο.Δ."));
+    QVERIFY(at("ΠΑΡΕΚΚΛΙΣΕΙΣ Ο.Δ.") < at("ΧΡΗΣΗ ΓΗΣ"));
+    for (const QString &l : lines)
+        QVERIFY(!l.trimmed().isEmpty() && !l.contains(QStringLiteral("\t\t")));
+    // The value 145 and its caption in one line, the region name in the line of its caption.
+    QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return l.startsWith(QStringLiteral("ΠΕΡΙΟΧΗ:\t"));
+    }));
+
+    QGuiApplication::clipboard()->clear();
+    std::unique_ptr<QMenu> menu(dialog->createContextMenu());
+    QAction *copy = menu->findChild<QAction *>(QStringLiteral("copyTerms"));
+    QVERIFY(copy);
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+    // Another block, other terms: nothing of the first survives.
+    QVERIFY(mReports->showBlockTerms(QStringLiteral("100")));
+    QVERIFY(!dialog->termsText().contains(QStringLiteral("ΟΤ :\t145")));
+}
+
+// The values can be selected; a right click anywhere, on a value too, opens the dialog's own
+// menu, whose entry is "Αντιγραφή όρων".
+void TestReport::contextMenu()
+{
+    QVERIFY(mReports->showBlockTerms(QStringLiteral("812")));
+    TermsDialog *dialog = mReports->dialog();
+    QLabel *value = dialog->valueLabel(QStringLiteral("far"));
+    QVERIFY(value->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    std::unique_ptr<QMenu> menu(dialog->createContextMenu());
+    QStringList entries;
+    for (const QAction *a : menu->actions())
+        entries << a->text();
+    QVERIFY(entries.contains(QStringLiteral("Αντιγραφή όρων")));
+    QCOMPARE(entries.first(), QStringLiteral("Αντιγραφή όρων"));
+
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), value->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(value, &event);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(shown->findChild<QAction *>(QStringLiteral("copyTerms")));
+    shown->close();
 }
 
 void TestReport::captions_data()
@@ -208,8 +287,8 @@ void TestReport::unsafeDocumentNames_data()
     QTest::newRow("absolute") << "/etc/passwd";
 }
 
-// A name that would reach outside the data folder counts as no document, even where the file
-// it names exists.
+// A name that would reach outside the data folder is refused, even where the file it names
+// exists, and the user is told as of a missing document.
 void TestReport::unsafeDocumentNames()
 {
     QFETCH(QString, luFile);
@@ -227,7 +306,11 @@ void TestReport::unsafeDocumentNames()
     QVERIFY(reports.dialog()->landUseButton()->isHidden());
     QVERIFY(reports.landUse()->document()->isEmpty());
     QCOMPARE(caption(reports.dialog(), "otno"), QStringLiteral("1"));
-    QVERIFY(mMessages.shown().isEmpty());
+    QCOMPARE(mMessages.texts(),
+             QStringList{QStringLiteral("Το έγγραφο χρήσεων γης «%1.rtf» δεν ανοίγεται: το όνομά "
+                                        "του δεν είναι όνομα αρχείου στον φάκελο του προγράμματος.")
+                             .arg(luFile)});
+    QCOMPARE(mMessages.shown().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 void TestReport::missingDocument()

@@ -1,5 +1,6 @@
 #include "report/reportwindows.h"
 #include "shell/maintoolbar.h"
+#include "shell/mainmenu.h"
 #include "shell/mainwindow.h"
 #include "shell/windowplacement.h"
 #include "ui/messages.h"
@@ -32,6 +33,9 @@ private slots:
     void menuEntries_data();
     void menuEntries();
     void menuBarOrder();
+    void menuKeys_data();
+    void menuKeys();
+    void uniqueMnemonics();
     void startCheckMarks();
     void tabOrder();
     void hiddenControls();
@@ -56,6 +60,72 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     deleteAllWindows();
+}
+
+void TestMainWindow::menuKeys_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("menu");          // the menu that opens
+    QTest::addColumn<QKeyCombination>("entry"); // then pressed in it; Key_unknown: nothing
+    QTest::addColumn<QString>("flipped");       // the entry whose check mark that flips
+    const QKeyCombination none(Qt::Key_unknown);
+    QTest::newRow("Alt+Χ") << QKeyCombination(Qt::AltModifier, Qt::Key(0x03A7)) << "mapleg" << none << "";
+    QTest::newRow("Alt+Θ") << QKeyCombination(Qt::AltModifier, Qt::Key(0x0398)) << "thematic" << none << "";
+    QTest::newRow("F10") << QKeyCombination(Qt::Key_F10) << "mapleg" << none << "";
+    QTest::newRow("Alt+Χ, Π") << QKeyCombination(Qt::AltModifier, Qt::Key(0x03A7)) << "mapleg"
+                              << QKeyCombination(Qt::Key(0x03A0)) << "viewoikodom";
+    QTest::newRow("F10, Σ") << QKeyCombination(Qt::Key_F10) << "mapleg"
+                            << QKeyCombination(Qt::Key(0x03A3)) << "trainmenu";
+}
+
+// The menus answer the keyboard: Alt and the underlined letter, or F10, open a menu; a letter
+// then chooses its entry. The captions stay as they are.
+void TestMainWindow::menuKeys()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, menu);
+    QFETCH(QKeyCombination, entry);
+    QFETCH(QString, flipped);
+    mWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mWindow));
+    QMenu *opened = mWindow->menuAction(menu)->menu();
+    QVERIFY(!opened->isVisible());
+    const bool before = flipped.isEmpty() ? false : mWindow->menuAction(flipped)->isChecked();
+    // As the keyboard sends it: a Greek letter carries its text.
+    const auto textOf = [](Qt::Key k) {
+        return k >= 0x0370 && k < 0x0400 ? QString(QChar(char16_t(k))) : QString();
+    };
+    QTest::sendKeyEvent(QTest::Click, mWindow->windowHandle(), key.key(), textOf(key.key()),
+                        key.keyboardModifiers());
+    QTRY_VERIFY(opened->isVisible());
+    for (const QString &other : {QStringLiteral("mapleg"), QStringLiteral("thematic")}) {
+        if (other != menu)
+            QVERIFY(!mWindow->menuAction(other)->menu()->isVisible());
+    }
+    if (entry.key() == Qt::Key_unknown) {
+        QTest::keyClick(opened, Qt::Key_Escape);
+        return;
+    }
+    QTest::sendKeyEvent(QTest::Click, opened, entry.key(), textOf(entry.key()), Qt::NoModifier);
+    QTRY_VERIFY(!opened->isVisible());
+    QCOMPARE(mWindow->menuAction(flipped)->isChecked(), !before);
+}
+
+// Within each menu, and on the bar, no two entries share their underlined letter.
+void TestMainWindow::uniqueMnemonics()
+{
+    QList<QList<QAction *>> groups{mWindow->menuBar()->actions()};
+    for (const QString &menu : {QStringLiteral("mapleg"), QStringLiteral("thematic")})
+        groups << mWindow->menuAction(menu)->menu()->actions();
+    for (const QList<QAction *> &group : groups) {
+        QSet<QChar> letters;
+        for (const QAction *a : group) {
+            const QChar letter = menuMnemonic(a).toUpper();
+            QVERIFY2(!letter.isNull(), qPrintable(menuCaption(a)));
+            QVERIFY2(!letters.contains(letter), qPrintable(menuCaption(a)));
+            letters.insert(letter);
+        }
+    }
 }
 
 void TestMainWindow::window()
@@ -126,7 +196,10 @@ void TestMainWindow::menuEntries()
     QAction *action = mWindow->menuAction(name);
     QVERIFY(action);
     QCOMPARE(action->objectName(), name);
-    QCOMPARE(action->text(), caption);
+    QCOMPARE(menuCaption(action), caption);
+    // One letter underlined for the keyboard, a letter of the caption itself.
+    QVERIFY(!menuMnemonic(action).isNull());
+    QVERIFY(caption.contains(menuMnemonic(action)));
     QCOMPARE(action->isChecked(), checked);
     QVERIFY(action->isEnabled());
     QVERIFY(action->isVisible());
@@ -159,7 +232,7 @@ void TestMainWindow::startCheckMarks()
             all += top->menu()->actions();
         for (QAction *a : all) {
             if (a->isChecked())
-                checked.append(a->text());
+                checked.append(menuCaption(a));
         }
     }
     QCOMPARE(checked, (QStringList{"Οικοδομικά τετράγωνα", "Χωρίς Θεματικη χαρτογράφηση"}));

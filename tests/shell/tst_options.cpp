@@ -113,7 +113,7 @@ void TestOptions::helpAndVersion()
     QVERIFY(!help.run);
     QCOMPARE(help.exitCode, 0);
     QCOMPARE(help.error, QString());
-    for (const char *part : {"--help", "--version", "--data <DIR>", "--block <OTCN_ID>"})
+    for (const char *part : {"--help", "--version", "--data <DIR>", "--block <OTCN_ID>", "Ctrl+P", "Ctrl+Shift+S"})
         QVERIFY2(help.output.contains(part), part);
     QCOMPARE(parseStartOptions({"urbix", "-h"}, mBinFolder).output, help.output);
 

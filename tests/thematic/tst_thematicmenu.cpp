@@ -5,6 +5,7 @@
 
 #include "map/maplayer.h"
 #include "map/mapwidget.h"
+#include "shell/mainmenu.h"
 #include "shell/mainwindow.h"
 #include "thematic/referencelayers.h"
 #include "thematic/zonemaps.h"
@@ -82,9 +83,9 @@ void TestThematicMenu::click(const QString &entry)
 void TestThematicMenu::captions()
 {
     for (const ZoneEntry &e : zoneEntries())
-        QCOMPARE(mWindow->menuAction(QLatin1String(e.name))->text(), QString::fromUtf8(e.caption));
+        QCOMPARE(menuCaption(mWindow->menuAction(QLatin1String(e.name))), QString::fromUtf8(e.caption));
     for (const ReferenceEntry &e : referenceEntries()) {
-        QCOMPARE(mWindow->menuAction(QLatin1String(e.name))->text(), QString::fromUtf8(e.caption));
+        QCOMPARE(menuCaption(mWindow->menuAction(QLatin1String(e.name))), QString::fromUtf8(e.caption));
         QCOMPARE(mWindow->menuAction(QLatin1String(e.name))->isChecked(), e.onAtStart);
     }
 }

@@ -53,11 +53,16 @@ void TestZoneMaps::zoneEntry()
     QVERIFY(zonefixture::writeZonePlan(dir.path()));
     Harness h(dir.path());
 
-    // The busy pointer during the redraw.
-    QList<int> pointers;
-    QObject::connect(&h.map, &mapkit::MapWidget::afterLayerDraw,
-                     [&](int) { pointers << h.map.mousePointer(); });
+    // The busy pointer during the redraw, over every window (the application's override cursor).
+    QList<int> pointers, overrides;
+    QObject::connect(&h.map, &mapkit::MapWidget::afterLayerDraw, [&](int) {
+        pointers << h.map.mousePointer();
+        const QCursor *c = QGuiApplication::overrideCursor();
+        overrides << (c ? int(c->shape()) : -1);
+    });
     h.zones->chooseZone(entry);
+    QCOMPARE(overrides, QList<int>(pointers.size(), int(Qt::WaitCursor)));
+    QVERIFY(!QGuiApplication::overrideCursor());
 
     QCOMPARE(h.checkedThematic(), QStringList{entry});
     const auto *zones = dynamic_cast<const ZoneRenderer *>(h.layer("ot")->renderer());

@@ -1,6 +1,8 @@
 #include "ui/messages.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -20,6 +22,7 @@ private slots:
     void ask();
     void box_data();
     void box();
+    void busyPointerSetAside();
 };
 
 void TestMessages::inform()
@@ -108,6 +111,31 @@ void TestMessages::box()
     shown.sort();
     texts.sort();
     QCOMPARE(shown, texts);
+}
+
+// A box that comes up while the busy pointer shows is answered under the ordinary pointer; the
+// busy one (however deep) comes back afterwards.
+void TestMessages::busyPointerSetAside()
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    int during = -2;
+    QTimer::singleShot(0, [&during] {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        during = c ? int(c->shape()) : -1;
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    BoxMessages messages;
+    QCOMPARE(messages.show({QStringLiteral("urbix"), QStringLiteral("x"), QMessageBox::Ok, QMessageBox::Ok}),
+             QMessageBox::Ok);
+    QCOMPARE(during, -1);
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    QGuiApplication::restoreOverrideCursor();
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestMessages)

@@ -1,7 +1,9 @@
 // urbix-db FOLDER STATEMENT
 //
 // Runs one statement on the urbixdb.mdb of FOLDER exactly as the viewer does and prints the first
-// row as the viewer reads it, one field a line:
+// row as the viewer reads it. STATEMENT is "select * from TABLE [where COLUMN = VALUE]", or with a
+// list of columns instead of "*" (mapdata/planningquery.h: names in brackets, VALUE a number or
+// quoted text, and what equal means for each column type). One field a line:
 //     name<TAB>null
 //     name<TAB>type<TAB>text form
 // The text form follows the user's locale (LC_ALL / LC_NUMERIC / LANG), Greek where the system
@@ -9,6 +11,7 @@
 // return and line feed inside a value are written as \\, \t, \r and \n so that every field stays on
 // one line. A failure is printed on stderr with exit status 1 (a database on which the reader process
 // stops, too: the read runs in urbix-dbworker, as in the viewer); wrong arguments give status 2.
+#include "ui/quietqt.h"
 #include "mapdata/planningdb.h"
 #include "ui/locale.h"
 
@@ -41,12 +44,15 @@ QString escaped(const QString &text)
 
 int main(int argc, char **argv)
 {
+    // Standard error carries this command's own messages only.
+    urbix::quietQtNotices();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);
     if (args.size() != 3) {
         err << "usage: urbix-db FOLDER STATEMENT\n"
-               "Prints the first row of STATEMENT run on FOLDER/urbixdb.mdb, one field a line.\n";
+               "Prints the first row of STATEMENT run on FOLDER/urbixdb.mdb, one field a line.\n"
+               "STATEMENT: select * (or COLUMN, ...) from TABLE [where COLUMN = VALUE]\n";
         return 2;
     }
     const urbix::PlanningRowResult result = urbix::queryFirstRow(args.at(1), args.at(2));

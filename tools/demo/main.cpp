@@ -1,5 +1,6 @@
 // urbix-demo-plan: writes the demo plan of an invented Greek coastal town.
 //   urbix-demo-plan --out DIR [--blocks N] [--seed S] [--jet 3|4]
+#include "ui/quietqt.h"
 #include "documents.h"
 #include "planlayers.h"
 #include "plandatabase.h"
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
     QTemporaryDir runtimeDir;   // Qt wants a private runtime folder; a build has none
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+    // Standard error carries this command's own messages only.
+    urbix::quietQtNotices();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("urbix-demo-plan"));
 

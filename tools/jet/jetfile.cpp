@@ -45,8 +45,15 @@ void rc4(std::string &buf, std::size_t at, std::size_t length)
 
 } // namespace
 
+void Writer::flagRow(int pageIndex, int row, unsigned flags)
+{
+    std::string &page = this->page(pageIndex);
+    const std::size_t at = std::size_t(mInfo.rowCountOffset + 2 + 2 * row);
+    put16(page, at, get16(page, at) | flags);
+}
+
 bool Writer::addRow(TableOut &table, const std::vector<Field> &given, const std::vector<std::string_view> &memos,
-                    std::string *error)
+                    std::string *error, bool moved)
 {
     // Short Memos stay in the row while the row still fits a page; the rest go to long-value pages.
     std::vector<Field> fields = given;
@@ -76,6 +83,22 @@ bool Writer::addRow(TableOut &table, const std::vector<Field> &given, const std:
     if (!packRow(mInfo, table.columns, fields, &row, error))
         return false;
 
+    if (moved) {
+        int o = table.overflowPage < 0 ? -1 : addRowToPage(table.overflowPage, row);
+        if (o < 0) {
+            if (table.overflowPage >= 0)
+                closePage(table.overflowPage);
+            table.overflowPage = newDataPage(table.tdefPage);
+            table.dataPages.push_back(table.overflowPage);
+            o = addRowToPage(table.overflowPage, row);
+        }
+        if (o < 0)
+            return false;
+        flagRow(table.overflowPage, o, 0x8000);
+        std::string pointer;
+        append32(pointer, std::uint32_t(table.overflowPage) << 8 | std::uint32_t(o));
+        row = pointer;
+    }
     int r = table.currentPage < 0 ? -1 : addRowToPage(table.currentPage, row);
     if (r < 0) {
         if (table.currentPage >= 0)
@@ -86,6 +109,8 @@ bool Writer::addRow(TableOut &table, const std::vector<Field> &given, const std:
     }
     if (r < 0)
         return false;
+    if (moved)
+        flagRow(table.currentPage, r, 0x4000);
     if (table.keyColumn >= 0)
         addIndexEntry(table, given[std::size_t(table.keyColumn)].bytes, table.currentPage, r);
     ++table.rowCount;
@@ -103,10 +128,13 @@ void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::
     std::string &page = this->page(table.tdefPage);
     page[0] = 0x02;
     page[1] = 0x01;
+    // Like the desktop database, the variable-column count goes on counting deleted columns.
     int varCount = 0;
-    for (const ColumnLayout &c : table.columns)
+    unsigned columns = 0;
+    for (const ColumnLayout &c : table.columns) {
         varCount += c.fixed ? 0 : 1;
-    const unsigned columns = unsigned(table.columns.size());
+        columns += c.deleted ? 0 : 1;
+    }
     const unsigned char kind = table.system ? 0x53 : 0x4E;
     const std::uint32_t indexes = table.keyColumn >= 0 ? 1 : 0;
     if (mInfo.jet4) {
@@ -142,6 +170,8 @@ void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::
     }
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnLayout &c = table.columns[i];
+        if (c.deleted)
+            continue;   // its number i stays unused
         const bool text = c.code == CodeText || c.code == CodeMemo;
         const unsigned char flags = c.fixed ? 0x03 : 0x02;
         page[at] = char(c.code);
@@ -169,6 +199,8 @@ void Writer::writeDefinition(const TableOut &table, std::uint32_t usedMap, std::
         at += std::size_t(mInfo.columnEntrySize);
     }
     for (const ColumnLayout &c : table.columns) {
+        if (c.deleted)
+            continue;
         if (mInfo.jet4) {
             put16(page, at, unsigned(c.name.size()));
             at += 2;
@@ -234,6 +266,7 @@ bool Writer::write(const std::string &path, std::string *error)
         out.keyColumn = source.keyColumn;
         for (const Column &c : source.columns) {
             ColumnLayout layout{encodeName(c.name), typeCode(c.type), false};
+            layout.deleted = c.deleted;
             if (c.type == Type::Text)
                 layout.declaredLength = mInfo.jet4 ? 2 * c.size : c.size;
             out.columns.push_back(std::move(layout));
@@ -265,20 +298,23 @@ bool Writer::write(const std::string &path, std::string *error)
         const Database::Table &source = mDb.mTables[t];
         std::vector<Field> fields(source.columns.size());
         std::vector<std::string_view> memos(source.columns.size());
-        for (const std::string &packed : source.rows) {
-            unpackCells(packed, fields);
+        for (std::size_t r = 0; r < source.rows.size(); ++r) {
+            unpackCells(source.rows[r], fields);
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 if (source.columns[i].type == Type::Memo)
                     memos[i] = fields[i].bytes;
             }
-            if (!addRow(tables[t + 1], fields, memos, error))
+            const bool moved = r < source.moved.size() && source.moved[r];
+            if (!addRow(tables[t + 1], fields, memos, error, moved))
                 return false;
         }
         TableOut &out = tables[t + 1];
         if (out.keyColumn >= 0) {
             if (out.currentPage >= 0)
                 closePage(out.currentPage);
-            out.currentPage = -1;
+            if (out.overflowPage >= 0)
+                closePage(out.overflowPage);
+            out.currentPage = out.overflowPage = -1;
             if (!writeIndex(out, error)) {
                 if (error)
                     *error = "table \"" + source.name + "\": " + *error;

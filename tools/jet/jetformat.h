@@ -48,6 +48,7 @@ struct ColumnLayout {
     int fixedBytes = 0;
     int varIndex = 0;                    // among the variable-length columns
     int declaredLength = 0;              // the length written into the descriptor
+    bool deleted = false;                // keeps its number and room in the rows, no descriptor
 };
 
 // Offsets and indexes of the columns, in column order.

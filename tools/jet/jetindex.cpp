@@ -127,6 +127,7 @@ bool Writer::writeIndex(TableOut &table, std::string *error)
     const IndexPageLayout &layout = indexPageLayout(mInfo.jet4);
     const std::size_t capacity = std::size_t(mInfo.pageSize - layout.entries);
     bool leaf = true;
+    std::uint32_t tail = 0;   // the last leaf, when the level above names it as its tail
     for (int depth = 0;; ++depth) {
         std::vector<std::size_t> starts = planPages(level, capacity);
         if (starts.empty())
@@ -146,6 +147,8 @@ bool Writer::writeIndex(TableOut &table, std::string *error)
             put16(page, std::size_t(layout.prefix), unsigned(prefix));
             if (layout.level >= 0)
                 page[std::size_t(layout.level)] = char(depth);
+            if (k + 1 == pages.size())
+                put32(page, std::size_t(layout.tail), tail);
             std::size_t at = 0;
             for (std::size_t i = from; i < to; ++i) {
                 if (i > from) {
@@ -159,7 +162,10 @@ bool Writer::writeIndex(TableOut &table, std::string *error)
             if (at > 0)
                 page[std::size_t(layout.mask) + at / 8] |= char(1u << (at % 8));   // where the last entry ends
             put16(page, 2, unsigned(capacity - at));
-            if (to > from) {
+            const bool isTail = leaf && mDb.mIndexTails && pages.size() > 1 && k + 1 == pages.size();
+            if (isTail)
+                tail = std::uint32_t(pages[k]);
+            if (to > from && !isTail) {
                 // The parent's entry: this page's last entry (without its own child pointer) and
                 // this page's number.
                 std::string up = level[to - 1].substr(0, leaf ? level[to - 1].size() : level[to - 1].size() - 4);
@@ -174,6 +180,8 @@ bool Writer::writeIndex(TableOut &table, std::string *error)
             return true;
         }
         level = std::move(parents);
+        if (!leaf)
+            tail = 0;   // only the level right above the leaves names a tail
         leaf = false;
     }
 }

@@ -35,6 +35,7 @@ private:
         std::vector<int> indexPages;
         int indexRoot = 0;
         std::uint32_t indexMap = 0;         // the usage-map row of the index pages
+        int overflowPage = -1;              // where the table's moved rows go
     };
 
     // Appends a page (type 0x01 pages get their free-space count and owner) and returns its number.
@@ -50,8 +51,12 @@ private:
     // The variable-area bytes of a Memo: inline, or a pointer to long-value rows written now.
     std::string memoField(std::string_view text, bool inlineText);
     // Packs a row (memos holds the encoded Memo texts by column) onto the table's current data page.
+    // A moved row goes to the table's overflow page, its place on the current page holding the
+    // pointer to it.
     bool addRow(TableOut &table, const std::vector<detail::Field> &fields, const std::vector<std::string_view> &memos,
-                std::string *error);
+                std::string *error, bool moved = false);
+    // Sets flag bits (0x4000 moved away, 0x8000 moved here) in the offset of a row of a data page.
+    void flagRow(int page, int row, unsigned flags);
     // The usage-map row naming the given pages (may add bitmap pages).
     std::string usageMap(const std::vector<int> &pages);
     // Stores a usage-map row on the map pages: its pointer.

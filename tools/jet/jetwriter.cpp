@@ -3,6 +3,7 @@
 #include "jetformat.h"
 #include "jettext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -94,7 +95,7 @@ bool Database::addTable(const std::string &name, const std::vector<Column> &colu
         return fail(error, "table name \"" + name + "\" is reserved for system tables");
     if (findTable(name))
         return fail(error, "a table named \"" + name + "\" exists already");
-    if (columns.empty())
+    if (std::none_of(columns.begin(), columns.end(), [](const Column &c) { return !c.deleted; }))
         return fail(error, "table \"" + name + "\" needs at least one column");
     if (columns.size() > 255)
         return fail(error, "table \"" + name + "\" has more than 255 columns");
@@ -109,7 +110,7 @@ bool Database::addTable(const std::string &name, const std::vector<Column> &colu
         if (c.type == Type::Text && (c.size < 1 || c.size > 255))
             return fail(error, "Text column \"" + c.name + "\" needs a size of 1 to 255 characters");
     }
-    mTables.push_back({name, columns, {}});
+    mTables.push_back({name, columns, {}, -1, {}});
 
     // A definition must fit in one page; check it now rather than at save time.
     if (!definitionFits(mTables.back(), false)) {
@@ -126,6 +127,8 @@ bool Database::definitionFits(const Table &table, bool withKey) const
     std::size_t units = 0;
     std::size_t size = std::size_t(info.tdefHeaderSize);
     for (const Column &c : table.columns) {
+        if (c.deleted)
+            continue;
         encodeText(c.name, &encoded, &units, nullptr);
         size += std::size_t(info.columnEntrySize) + (info.jet4 ? 2 : 1) + encoded.size();
     }
@@ -143,7 +146,7 @@ bool Database::setPrimaryKey(const std::string &table, const std::string &column
         return fail(error, "table \"" + t->name + "\" has a primary key already");
     int index = -1;
     for (std::size_t i = 0; i < t->columns.size(); ++i) {
-        if (lower(t->columns[i].name) == lower(column))
+        if (!t->columns[i].deleted && lower(t->columns[i].name) == lower(column))
             index = int(i);
     }
     if (index < 0)
@@ -164,15 +167,33 @@ bool Database::setPrimaryKey(const std::string &table, const std::string &column
     return true;
 }
 
-bool Database::addRow(const std::string &table, const std::vector<Value> &values, std::string *error)
+bool Database::moveRow(const std::string &table, std::size_t row, std::string *error)
 {
     Table *t = findTable(table);
     if (!t)
         return fail(error, "no table named \"" + table + "\"");
-    if (values.size() != t->columns.size()) {
-        return fail(error, "table \"" + t->name + "\" has " + std::to_string(t->columns.size())
-                               + " columns, the row gives " + std::to_string(values.size()) + " values");
+    if (row >= t->rows.size())
+        return fail(error, "table \"" + t->name + "\" has no row " + std::to_string(row));
+    t->moved.resize(t->rows.size(), false);
+    t->moved[row] = true;
+    return true;
+}
+
+bool Database::addRow(const std::string &table, const std::vector<Value> &given, std::string *error)
+{
+    Table *t = findTable(table);
+    if (!t)
+        return fail(error, "no table named \"" + table + "\"");
+    const std::size_t live = std::size_t(
+        std::count_if(t->columns.begin(), t->columns.end(), [](const Column &c) { return !c.deleted; }));
+    if (given.size() != live) {
+        return fail(error, "table \"" + t->name + "\" has " + std::to_string(live)
+                               + " columns, the row gives " + std::to_string(given.size()) + " values");
     }
+    // A deleted column holds nothing in the rows written after it was deleted.
+    std::vector<Value> values;
+    for (std::size_t i = 0, k = 0; i < t->columns.size(); ++i)
+        values.push_back(t->columns[i].deleted ? Value() : given[k++]);
     std::vector<Cell> cells(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         const Column &c = t->columns[i];

@@ -20,6 +20,11 @@ struct Column {
     std::string name;
     Type type;
     int size = 255;                        // size: max characters of a Text (1..255)
+    // A column deleted in the desktop database after rows were written: it keeps its column number
+    // (the numbers of the live columns have a gap there), its room in the fixed area or its slot
+    // among the variable columns, and the definition's variable-column count still counts it; it
+    // has no descriptor and no name in the file, and addRow takes no value for it.
+    bool deleted = false;
 };
 
 struct DateTime {
@@ -50,7 +55,18 @@ public:
     // in the column are refused from then on; duplicate values make save() fail.
     bool setPrimaryKey(const std::string &table, const std::string &column, std::string *error = nullptr);
 
-    // Appends a row: one value per column, in column order. Refused (false, *error set, nothing added)
+    // Writes the last leaf of each index as the desktop database does, as the "tail" of the index
+    // page above it: named in that page's header, not listed among its entries (the default); or,
+    // with false, listed like every other leaf.
+    void setIndexTails(bool tails) { mIndexTails = tails; }
+
+    // Has the row-th row of the table (counted from 0 in the order added) written as the desktop
+    // database leaves a row that grew when it was edited: its place holds only a pointer to where
+    // the row now lies, on another data page of the table (an "overflow" row); an index names the
+    // place. False with *error set for an unknown table or row.
+    bool moveRow(const std::string &table, std::size_t row, std::string *error = nullptr);
+
+    // Appends a row: one value per column that is not deleted, in column order. Refused (false, *error set, nothing added)
     // for an unknown table, a wrong number of values, a value of the wrong type, an Integer outside
     // 16 bits, text that is not valid UTF-8 or not representable in Windows-1253 (Jet 3), a Text longer
     // than its column, a Memo beyond 16 MiB, or a row that cannot fit in one data page even with its
@@ -75,6 +91,7 @@ private:
         std::vector<Column> columns;
         std::vector<std::string> rows;     // the cells of each row packed into one string (jetformat.h)
         int keyColumn = -1;                // the primary-key column, or -1
+        std::vector<bool> moved;           // by row: written as an overflow row
     };
 
     Table *findTable(const std::string &name);
@@ -82,6 +99,7 @@ private:
     bool encodeText(const std::string &utf8, std::string *out, std::size_t *units, std::string *error) const;
 
     Format mFormat;
+    bool mIndexTails = true;
     std::vector<Table> mTables;
 
     friend class Writer;

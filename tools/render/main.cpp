@@ -1,6 +1,6 @@
 // urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] [--label FIELD]
 //              [--fill R,G,B] [--json] [--zone FIELD] [--switch ENTRY[,ENTRY...]]
-//              [--print-colours bw|colour] [--page [--paper A4|A3]]
+//              [--legend] [--print-colours bw|colour] [--page [--block OTCN_ID] [--paper A4|A3]]
 //              --out FILE.png|FILE.pdf INPUT...
 //
 // Draws the given shapefiles, in the order given (the first at the bottom), with the map
@@ -13,7 +13,9 @@
 // With a data folder, --switch flips the named entries of the menu "mapleg" and --zone chooses the
 // zone map of that field, both by the viewer's own handlers, and the legend is drawn as the viewer
 // draws it. A zone map that cannot be made is told on stderr; the plain drawing is written and the
-// exit status is 1.
+// exit status is 1. --legend prints that legend instead of the times, one class a line: its
+// text as shown, a TAB, the swatch colour as #rrggbb.
+#include "ui/quietqt.h"
 #include "map/mapview.h"
 #include "map/pngwriter.h"
 #include "printoptions.h"
@@ -207,6 +209,8 @@ int main(int argc, char **argv)
     // Drawing needs no window: run without a display unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries this command's own messages only.
+    urbix::quietQtNotices();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("urbix-render"));
     // Labels in the fonts the viewer draws them with, numbers and dates in its locale.
@@ -226,8 +230,9 @@ int main(int argc, char **argv)
     const QCommandLineOption jsonOpt("json", "Print load_s, first_s and warm_median_s as one JSON line.");
     const QCommandLineOption zoneOpt("zone", "Data folder: the zone map of this field, as the viewer draws it.", "FIELD");
     const QCommandLineOption switchOpt("switch", "Data folder: flip these entries of the menu mapleg first.", "ENTRY,...");
+    const QCommandLineOption legendOpt("legend", "With --zone: print the legend, one class a line (text, TAB, #rrggbb).");
     parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt, fillOpt, jsonOpt, zoneOpt,
-                       switchOpt});
+                       switchOpt, legendOpt});
     const PrintOptions printOpts;
     printOpts.addTo(parser);
     parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given; or one data folder, stacked as the viewer does.", "INPUT...");
@@ -305,6 +310,8 @@ int main(int argc, char **argv)
     const double loadMs = loadTimer.nsecsElapsed() / 1e6;
     if (loaded == 0)
         return fail(QStringLiteral("nothing could be read"));
+    if (parser.isSet(legendOpt) && !parser.isSet(zoneOpt))
+        return fail(QStringLiteral("--legend wants --zone FIELD"));
     MenuOptions menus;
     int menuStatus = 0;
     if (parser.isSet(zoneOpt) || parser.isSet(switchOpt)) {
@@ -361,6 +368,15 @@ int main(int argc, char **argv)
     }
     if (rssAfter == 0)
         rssAfter = statusMb("VmRSS:");
+    if (parser.isSet(legendOpt)) {
+        // The legend of what was drawn: none when the zone map was refused or dropped.
+        if (const urbix::ZoneRenderer *zones = urbix::shownZoneMap(view.layers())) {
+            for (const urbix::LegendEntry &e : urbix::ZoneLegend::entries(*zones))
+                std::printf("%s\t%s\n", e.text.toUtf8().constData(),
+                            colorFromBgr(e.color).name().toUtf8().constData());
+        }
+        return menuStatus;
+    }
     if (parser.isSet(jsonOpt)) {
         printJson(loadMs, times, rssBefore, rssAfter);
         return menuStatus;

@@ -3,6 +3,7 @@
 #include "map/mapview.h"
 #include "map/printpage.h"
 #include "mapdata/datadate.h"
+#include "printing/blockextract.h"
 #include "printing/mapprintout.h"
 #include "printing/printcolours.h"
 
@@ -13,7 +14,7 @@
 
 void PrintOptions::addTo(QCommandLineParser &parser) const
 {
-    parser.addOptions({colours, page, paper});
+    parser.addOptions({colours, page, block, paper});
 }
 
 QString PrintOptions::check(const QCommandLineParser &parser, const QString &outSuffix) const
@@ -23,6 +24,8 @@ QString PrintOptions::check(const QCommandLineParser &parser, const QString &out
         if (v != QLatin1String("bw") && v != QLatin1String("colour") && v != QLatin1String("color"))
             return QStringLiteral("--print-colours wants bw or colour");
     }
+    if (parser.isSet(block) && !parser.isSet(page))
+        return QStringLiteral("--block is for --page");
     if (parser.isSet(page) && outSuffix != QLatin1String("pdf"))
         return QStringLiteral("--page writes a PDF: give --out FILE.pdf");
     const QString p = parser.value(paper).toUpper();
@@ -41,17 +44,36 @@ QString PrintOptions::writePage(const QCommandLineParser &parser, mapkit::MapVie
                                 const QString &out, const QString &dataFolder, int repeat,
                                 std::vector<double> &times) const
 {
-    mapkit::PageText text;
-    text.scaleCaption = urbix::scaleCaption();
-    text.northLetter = urbix::northLetter();
-    if (!dataFolder.isEmpty()) {
-        // The date as the main window shows it where the system names no locale.
-        const auto date = urbix::readUpdateDateText(dataFolder, QLocale(QLocale::Greek, QLocale::Greece));
-        if (date.isValid())
-            text.note = date.value();
-    }
+    const bool blackAndWhite = parser.isSet(colours) && parser.value(colours).toLower() == QLatin1String("bw");
     const QPageSize size(parser.value(paper).toUpper() == QLatin1String("A3") ? QPageSize::A3
                                                                                : QPageSize::A4);
+    if (parser.isSet(block)) {
+        if (dataFolder.isEmpty())
+            return QStringLiteral("--block wants one data folder as input");
+        urbix::ExtractOptions options;
+        options.paper = size;
+        options.blackAndWhite = blackAndWhite;
+        for (int i = 0; i < repeat; ++i) {
+            view.invalidate();
+            QElapsedTimer t;
+            t.start();
+            const QString e = urbix::writeBlockExtract(view, dataFolder, parser.value(block), out, options);
+            times.push_back(t.nsecsElapsed() / 1e6);
+            if (!e.isEmpty())
+                return e;
+        }
+        return {};
+    }
+    // The header and footer of every printed page; the date as the main window shows it where
+    // the system names no locale.
+    const QString date = [&] {
+        if (dataFolder.isEmpty())
+            return QString();
+        const auto d = urbix::readUpdateDateText(dataFolder, QLocale(QLocale::Greek, QLocale::Greece));
+        return d.isValid() ? d.value() : QString();
+    }();
+    const mapkit::PageText text =
+        urbix::extractPageText(urbix::pageFurnitureWithDate(date), nullptr, blackAndWhite);
     for (int i = 0; i < repeat; ++i) {
         view.invalidate();
         QElapsedTimer t;

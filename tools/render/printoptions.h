@@ -19,6 +19,9 @@ struct PrintOptions
                                QStringLiteral("bw|colour")};
     QCommandLineOption page{QStringLiteral("page"),
                             QStringLiteral("Draw the printout's page (frame, line with the document name, date and scale, scale bar, north arrow) into the PDF.")};
+    QCommandLineOption block{QStringLiteral("block"),
+                             QStringLiteral("With --page and a data folder: the extract of this block (otcn_id), zoomed to it as Find's right click does, the block found and named on the page."),
+                             QStringLiteral("OTCN_ID")};
     QCommandLineOption paper{QStringLiteral("paper"), QStringLiteral("Paper of --page, landscape (default A4)."),
                              QStringLiteral("A4|A3"), QStringLiteral("A4")};
 
@@ -30,6 +33,7 @@ struct PrintOptions
     // With --page: prints view as the printout's page into out, timing each of repeat runs in
     // milliseconds into times. dataFolder (may be empty) gives the update date of the page.
     // Returns an error text, or empty.
+    // With --block the page is the extract of that block (the view zoomed to it).
     QString writePage(const QCommandLineParser &parser, mapkit::MapView &view, const QString &out,
                       const QString &dataFolder, int repeat, std::vector<double> &times) const;
 };

@@ -2,6 +2,7 @@
 // Prints the plain text of an RTF document as UTF-8: paragraphs as lines, table cells separated by tabs.
 // Exit status: 0 read (warnings about damage go to stderr), 1 not readable, 2 wrong usage.
 
+#include "ui/quietqt.h"
 #include "rtf/reader.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 
 int main(int argc, char **argv)
 {
+    // Standard error carries this command's own messages only.
+    urbix::quietQtNotices();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {

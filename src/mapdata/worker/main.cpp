@@ -22,6 +22,7 @@
 
 #ifdef URBIX_WORKER_TEST
 #include <QFile>
+#include <chrono>
 #include <vector>
 #endif
 
@@ -62,8 +63,27 @@ void limitMemory(long mib)
 // hangs, crashes, swallows memory, leaves or talks nonsense. A data folder holding a file
 // urbix-test-crash makes every read of it crash the worker, whatever the statement (the program's
 // own statements in the windows).
-bool testRequest(const QString &folder, const QString &statement)
+// "urbix-test: spin STATEMENT" keeps the processor busy for a second, then reads STATEMENT;
+// "urbix-test: spin-crash" does so and crashes.
+void spin(int ms)
 {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    volatile unsigned long n = 0;
+    while (std::chrono::steady_clock::now() < end)
+        n = n + 1;
+}
+
+bool testRequest(const QString &folder, QString &statement)
+{
+    if (statement == QLatin1String("urbix-test: spin-crash")) {
+        spin(600);
+        std::raise(SIGSEGV);
+    }
+    if (statement.startsWith(QLatin1String("urbix-test: spin "))) {
+        spin(1000);
+        statement = statement.mid(17);
+        return false;
+    }
     if (QFile::exists(folder + QStringLiteral("/urbix-test-crash")))
         std::raise(SIGSEGV);
     if (statement == QLatin1String("urbix-test: sleep")) {
