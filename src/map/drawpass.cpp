@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <latch>
 #include <thread>
 
@@ -14,8 +15,8 @@ namespace mapkit {
 
 namespace {
 
-// Layers with more features than this in view are drawn in horizontal bands, one thread per
-// band (starting the threads costs about as much as drawing a few hundred features).
+// Layers with more features than this in view are drawn in horizontal bands on several threads
+// (starting the threads costs about as much as drawing a few hundred features).
 constexpr size_t BandThreshold = 300;
 
 // Band threads live as long as the program: starting threads anew for every draw would cost
@@ -72,7 +73,11 @@ void DrawPass::drawLayerInto(QImage &img, int index)
     const double threshold = plan.store->shapeType == ShapePolygon ? 16.0 : double(BandThreshold);
     // Text does not gain from threads: Qt's glyph caches are shared under a lock.
     const bool many = !plan.labels && double(plan.store->count()) * share > threshold;
-    const int bands = many ? std::min(view.mThreads, std::max(1, h / 16)) : 1;
+    // Three bands a thread, taken in turn by whichever thread is free: bands differ in what they
+    // hold, and on a busy machine a thread may lose its core for a while; the draw lasts as long
+    // as its slowest thread.
+    const int workers = many ? std::min(view.mThreads, std::max(1, h / 16)) : 1;
+    const int bands = workers <= 1 ? 1 : std::min(3 * workers, std::max(1, h / 16));
     if (bands <= 1) {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -82,17 +87,20 @@ void DrawPass::drawLayerInto(QImage &img, int index)
     uchar *bits = img.bits();   // detached here, on this thread
     const qsizetype bpl = img.bytesPerLine();
     const QImage::Format format = img.format();
-    parallelFor(bands, [&](int b) {
-        const int y0 = h * b / bands, y1 = h * (b + 1) / bands;
-        QImage band(bits + y0 * bpl, w, y1 - y0, bpl, format);
-        band.setDotsPerMeterX(img.dotsPerMeterX());
-        band.setDotsPerMeterY(img.dotsPerMeterY());
-        ViewTransform bt = t;
-        bt.oy -= y0;
-        QPainter p(&band);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrushOrigin(0, -y0);   // hatches line up across bands
-        paintLayer(p, plan, bt, 0, 0, w, y1 - y0);
+    std::atomic<int> next = 0;
+    parallelFor(workers, [&](int) {
+        for (int b = next++; b < bands; b = next++) {
+            const int y0 = h * b / bands, y1 = h * (b + 1) / bands;
+            QImage band(bits + y0 * bpl, w, y1 - y0, bpl, format);
+            band.setDotsPerMeterX(img.dotsPerMeterX());
+            band.setDotsPerMeterY(img.dotsPerMeterY());
+            ViewTransform bt = t;
+            bt.oy -= y0;
+            QPainter p(&band);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrushOrigin(0, -y0);   // hatches line up across bands
+            paintLayer(p, plan, bt, 0, 0, w, y1 - y0);
+        }
     });
 }
 
@@ -128,17 +136,32 @@ void DrawPass::ensureUpTo(int j)
             cache.keep(*kept);
             continue;
         }
+        // A run drawn anew holds layers that are all shown or all hidden (the bottom run: hidden
+        // ones, then shown ones), and its picture is kept apart: switching a layer on or off
+        // then draws that layer's run alone, over and under the kept pictures of the others.
+        // A run of hidden layers has no picture and costs nothing to compose.
+        int last = pos;
+        bool shown = keys[size_t(pos)].visible;
+        while (last < j) {
+            const bool next = keys[size_t(last + 1)].visible;
+            if (next != shown) {
+                if (pos != 0 || shown)
+                    break;
+                shown = true;      // the bottom run takes the shown layers over its hidden ones
+            }
+            ++last;
+        }
         Segment seg;
         seg.first = pos;
-        seg.last = j;
-        seg.keys.assign(keys.begin() + pos, keys.begin() + j + 1);
+        seg.last = last;
+        seg.keys.assign(keys.begin() + pos, keys.begin() + last + 1);
         const bool anyVisible = std::any_of(seg.keys.begin(), seg.keys.end(), [](const LayerKey &k) { return k.visible; });
         if (pos == 0 || anyVisible) {
             QImage img = newPicture(view.deviceSize());
             img.setDotsPerMeterX(view.dotsPerMeter());
             img.setDotsPerMeterY(view.dotsPerMeter());
             img.fill(pos == 0 ? view.mBackColor : QColor(Qt::transparent));
-            for (int i = pos; i <= j; ++i) {
+            for (int i = pos; i <= last; ++i) {
                 if (keys[size_t(i)].visible)
                     drawLayerInto(img, i);
             }
@@ -146,7 +169,7 @@ void DrawPass::ensureUpTo(int j)
             compose(img, pos == 0);
         }
         cache.keep(std::move(seg));
-        pos = j + 1;
+        pos = last + 1;
     }
 }
 

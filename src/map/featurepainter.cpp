@@ -50,7 +50,9 @@ Look::Look(const Symbol &s, double unit)
     outlineColor = colorFromBgr(s.outlineColor);
     fill = QBrush(color, brushStyle(s.style));
     hasOutline = s.outline;
-    outline = s.outline ? QPen(outlineColor, unit) : QPen(Qt::NoPen);
+    outline = QPen(outlineColor, unit);     // data of its own, also when it draws nothing
+    if (!s.outline)
+        outline.setStyle(Qt::NoPen);
     outline.setJoinStyle(Qt::MiterJoin);
     line = QPen(color, std::max(0, s.size) * unit, penStyle(s.style), Qt::FlatCap, Qt::RoundJoin);
     markerStyle = s.style;
@@ -58,9 +60,37 @@ Look::Look(const Symbol &s, double unit)
 }
 
 FeaturePainter::FeaturePainter(QPainter &p, const FeatureStore &s, const ViewTransform &t)
-    : mP(p), mS(s), mT(t),
+    : mP(p), mS(s), mT(t), mNoPen(QColor(Qt::black)), mNoBrush(QColor(Qt::white)),
       mRaster(p.device() && p.device()->devType() == QInternal::Image && p.testRenderHint(QPainter::Antialiasing))
 {
+    mNoPen.setStyle(Qt::NoPen);
+    mNoBrush.setStyle(Qt::NoBrush);
+}
+
+QPainter *FeaturePainter::fillPainter()
+{
+    if (mFillTried)
+        return mFill.get();
+    mFillTried = true;
+    if (!mRaster || mP.hasClipping() || mP.opacity() < 1.0 || mP.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto *img = static_cast<QImage *>(mP.device());
+    // The same pixels as the image the painter draws on (already its own: the painter made it so).
+    mFillImage = QImage(img->bits(), img->width(), img->height(), img->bytesPerLine(), img->format());
+    mFillImage.setDevicePixelRatio(img->devicePixelRatio());
+    mFillImage.setDotsPerMeterX(img->dotsPerMeterX());
+    mFillImage.setDotsPerMeterY(img->dotsPerMeterY());
+    mFill = std::make_unique<QPainter>(&mFillImage);
+    if (!mFill->isActive()) {
+        mFill.reset();
+        return nullptr;
+    }
+    mFill->setWorldTransform(mP.worldTransform());
+    mFill->setBrushOrigin(mP.brushOrigin());
+    mFill->setPen(mNoPen);
+    mFill->setBrush(mNoBrush);
+    mFillBrush = mNoBrush;
+    return mFill.get();
 }
 
 void FeaturePainter::polygon(uint32_t r, const Look &look)
@@ -111,15 +141,22 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
     // In a picture, a polygon with an outline is filled without antialiasing: the edge of the
     // fill lies under the outline, which is antialiased, and the plain fill costs a third less.
     const bool split = look.hasOutline && mRaster && look.fill.style() != Qt::NoBrush;
-    static const QBrush none(Qt::NoBrush);
+    QPainter *fill = split ? fillPainter() : nullptr;
+    if (fill && !(mFillBrush == look.fill)) {
+        fill->setBrush(look.fill);
+        mFillBrush = look.fill;
+    }
     if (p1 - p0 == 1) {
         ring(p0);
-        if (split) {
+        if (fill) {
+            fill->drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);
+            use(*pen, mNoBrush);
+        } else if (split) {
             mP.setRenderHint(QPainter::Antialiasing, false);
-            use(Qt::NoPen, look.fill);
+            use(mNoPen, look.fill);
             mP.drawPolygon(tPoints.data(), int(tPoints.size()), Qt::OddEvenFill);
             mP.setRenderHint(QPainter::Antialiasing, true);
-            use(*pen, none);
+            use(*pen, mNoBrush);
         } else {
             use(*pen, look.fill);
         }
@@ -133,12 +170,15 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
         path.addPolygon(QPolygonF(QList<QPointF>(tPoints.begin(), tPoints.end())));
         path.closeSubpath();
     }
-    if (split) {
+    if (fill) {
+        fill->drawPath(path);
+        use(*pen, mNoBrush);
+    } else if (split) {
         mP.setRenderHint(QPainter::Antialiasing, false);
-        use(Qt::NoPen, look.fill);
+        use(mNoPen, look.fill);
         mP.drawPath(path);
         mP.setRenderHint(QPainter::Antialiasing, true);
-        use(*pen, none);
+        use(*pen, mNoBrush);
     } else {
         use(*pen, look.fill);
     }
@@ -164,7 +204,7 @@ FeaturePainter::~FeaturePainter()
     // The dots of a paper drawing go out together, one batch a colour.
     if (mDots.empty())
         return;
-    mP.setPen(Qt::NoPen);
+    mP.setPen(mNoPen);
     for (const auto &[rgb, rects] : mDots) {
         mP.setBrush(QColor::fromRgba(rgb));
         mP.drawRects(rects.data(), int(rects.size()));
@@ -193,8 +233,7 @@ void FeaturePainter::line(uint32_t r, const Look &look)
             return;
         }
     }
-    static const QBrush none(Qt::NoBrush);
-    use(look.line, none);
+    use(look.line, mNoBrush);
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         ring(part);
         if (tPoints.size() == 1)
@@ -210,14 +249,14 @@ void FeaturePainter::point(uint32_t r, const Look &look)
     const double d = look.markerSize * mT.ratio;
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         for (uint32_t v = mS.partVertices[part]; v < mS.partVertices[part + 1]; ++v) {
-            const QPointF c = mT.toPixel(mS.xy[2 * v], mS.xy[2 * v + 1]);
+            const QPointF c = mT.toPixel(mS.x(v), mS.y(v));
             switch (look.markerStyle) {
             case MarkerSquare:
                 mP.fillRect(QRectF(c.x() - d / 2, c.y() - d / 2, d, d), look.color);
                 break;
             case MarkerTriangle: {
                 const QPointF tri[3] = {{c.x(), c.y() - d / 2}, {c.x() + d / 2, c.y() + d / 2}, {c.x() - d / 2, c.y() + d / 2}};
-                mP.setPen(Qt::NoPen);
+                mP.setPen(mNoPen);
                 mP.setBrush(look.color);
                 mP.drawPolygon(tri, 3);
                 break;
@@ -228,7 +267,7 @@ void FeaturePainter::point(uint32_t r, const Look &look)
                 mP.drawLine(QPointF(c.x(), c.y() - d / 2), QPointF(c.x(), c.y() + d / 2));
                 break;
             default:
-                mP.setPen(Qt::NoPen);
+                mP.setPen(mNoPen);
                 mP.setBrush(look.color);
                 mP.drawEllipse(c, d / 2, d / 2);
                 break;
@@ -253,17 +292,16 @@ bool FeaturePainter::labelAnchor(uint32_t r, QPointF *at, double *angle) const
     *angle = 0;
     if (!mS.hasGeometry(r))
         return false;
-    const double *xy = mS.xy.data();
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
     if (mS.shapeType == ShapeLine) {
         double best = -1;
         for (uint32_t part = p0; part < p1; ++part) {
             for (uint32_t v = mS.partVertices[part] + 1; v < mS.partVertices[part + 1]; ++v) {
-                const double dx = xy[2 * v] - xy[2 * v - 2], dy = xy[2 * v + 1] - xy[2 * v - 1];
+                const double dx = mS.x(v) - mS.x(v - 1), dy = mS.y(v) - mS.y(v - 1);
                 const double len = dx * dx + dy * dy;
                 if (len > best) {
                     best = len;
-                    *at = mT.toPixel((xy[2 * v] + xy[2 * v - 2]) / 2, (xy[2 * v + 1] + xy[2 * v - 1]) / 2);
+                    *at = mT.toPixel((mS.x(v) + mS.x(v - 1)) / 2, (mS.y(v) + mS.y(v - 1)) / 2);
                     double a = -std::atan2(dy, dx) * 180.0 / M_PI;
                     if (a > 90) a -= 180;       // keep the text upright
                     if (a < -90) a += 180;
@@ -273,7 +311,7 @@ bool FeaturePainter::labelAnchor(uint32_t r, QPointF *at, double *angle) const
         }
         if (best < 0) {
             const uint32_t v = mS.partVertices[p0];
-            *at = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+            *at = mT.toPixel(mS.x(v), mS.y(v));
         }
         return true;
     }
@@ -282,7 +320,7 @@ bool FeaturePainter::labelAnchor(uint32_t r, QPointF *at, double *angle) const
         return true;
     }
     const uint32_t v = mS.partVertices[p0];
-    *at = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+    *at = mT.toPixel(mS.x(v), mS.y(v));
     return true;
 }
 
@@ -293,13 +331,12 @@ QPointF FeaturePainter::interiorPoint(uint32_t r) const
     if (mS.containsPoint(r, cx, cy))
         return mT.toPixel(cx, cy);
     std::vector<double> xs;
-    const double *xy = mS.xy.data();
     for (uint32_t part = mS.featureParts[r]; part < mS.featureParts[r + 1]; ++part) {
         const uint32_t first = mS.partVertices[part], end = mS.partVertices[part + 1];
         for (uint32_t i = first, j = end - 1; i < end; j = i++) {
-            const double yi = xy[2 * i + 1], yj = xy[2 * j + 1];
+            const double yi = mS.y(i), yj = mS.y(j);
             if ((yi > cy) != (yj > cy))
-                xs.push_back(xy[2 * i] + (cy - yi) * (xy[2 * j] - xy[2 * i]) / (yj - yi));
+                xs.push_back(mS.x(i) + (cy - yi) * (mS.x(j) - mS.x(i)) / (yj - yi));
         }
     }
     std::sort(xs.begin(), xs.end());
@@ -317,10 +354,9 @@ void FeaturePainter::ring(uint32_t part)
 {
     const uint32_t first = mS.partVertices[part], end = mS.partVertices[part + 1];
     tPoints.resize(end - first);
-    const double *xy = mS.xy.data();
     if (mT.tiny <= 0 || end - first < 3) {
         for (uint32_t v = first; v < end; ++v)
-            tPoints[v - first] = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+            tPoints[v - first] = mT.toPixel(mS.x(v), mS.y(v));
         return;
     }
     // On paper, vertices far closer together than the paper can show are dropped (the last one
@@ -328,7 +364,7 @@ void FeaturePainter::ring(uint32_t part)
     const double close = mT.tiny / 8;
     size_t n = 0;
     for (uint32_t v = first; v < end; ++v) {
-        const QPointF p = mT.toPixel(xy[2 * v], xy[2 * v + 1]);
+        const QPointF p = mT.toPixel(mS.x(v), mS.y(v));
         if (n > 0 && v + 1 < end && std::abs(p.x() - tPoints[n - 1].x()) < close
             && std::abs(p.y() - tPoints[n - 1].y()) < close)
             continue;

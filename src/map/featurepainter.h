@@ -5,10 +5,12 @@
 #include "map/symbol.h"
 
 #include <QBrush>
+#include <QImage>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
 
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -64,10 +66,23 @@ private:
     // when the painter goes.
     void paperDot(const QPointF &at, const QColor &color);
 
+    // Fills of outlined polygons in a picture: without antialiasing, by a painter of their own
+    // on the same pixels (mFill), so that neither painter changes its pen, brush or hints from
+    // one polygon to the next. Null where the painter clips or draws on paper.
+    QPainter *fillPainter();
+
     QPainter &mP;
     const FeatureStore &mS;
     const ViewTransform &mT;
     bool mTinyFill = false;
+    // This painter's own "no pen" and "no brush": Qt's shared empty pen and brush have one
+    // reference count for the whole program, which every band's thread would keep touching.
+    QPen mNoPen;
+    QBrush mNoBrush;
+    QImage mFillImage;
+    std::unique_ptr<QPainter> mFill;
+    bool mFillTried = false;
+    QBrush mFillBrush;               // what mFill has
     QPen mPen;                       // what the painter has, as last set through use()
     QBrush mBrush;
     bool mSet = false;

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace mapkit {
@@ -62,21 +61,29 @@ public:
     ShapeType shapeType = ShapeNone;
     std::vector<uint32_t> featureParts { 0 };  // parts of feature i: [featureParts[i], featureParts[i+1])
     std::vector<uint32_t> partVertices { 0 };  // vertices of part j: [partVertices[j], partVertices[j+1])
-    std::vector<double, UninitAllocator<double>> xy;   // x0, y0, x1, y1, ...
+    // The vertices as the readers give them: x0, y0, x1, y1, ... Emptied by buildIndex(), which
+    // keeps them as offsets from the layer's origin in single precision (half the memory; a
+    // ten-millionth of the layer's size, a millimetre across 10 km): read them with x(v), y(v).
+    std::vector<double, UninitAllocator<double>> xy;
     std::vector<Box, UninitAllocator<Box>> boxes;      // per feature; minX > maxX for a feature without geometry
     std::vector<Column> columns;
     Rectangle extent;                          // of the features with geometry; null when none
     QString encoding;                          // the code page the texts were decoded from
 
     size_t count() const { return boxes.size(); }
+    // Vertex v, map units.
+    double x(size_t v) const { return mCompact ? mOriginX + double(mOffsets[2 * v]) : xy[2 * v]; }
+    double y(size_t v) const { return mCompact ? mOriginY + double(mOffsets[2 * v + 1]) : xy[2 * v + 1]; }
+    size_t vertexCount() const { return mCompact ? mOffsets.size() / 2 : xy.size() / 2; }
     bool hasGeometry(size_t record) const { return featureParts[record + 1] > featureParts[record]; }
 
     // Column index of a field name, case-insensitive; -1 when missing.
     int columnIndex(const QString &name) const;
     QStringList fieldNames() const;
 
-    // Builds the spatial index over the boxes, on a thread of its own; call once after filling
-    // and change nothing afterwards. Until it is ready, queries scan the boxes.
+    // Builds the spatial index over the boxes and the extent (a packed R-tree, tens of
+    // milliseconds a million records, on the calling thread) and compacts the vertices; call once
+    // after filling and change nothing afterwards. Before it, queries scan the boxes.
     void buildIndex();
     bool indexReady() const { return mIndexReady.load(std::memory_order_acquire); }
     // Records whose box meets rect, in ascending order.
@@ -89,9 +96,15 @@ public:
     double distanceTo(size_t record, double x, double y) const;      // 0 inside a polygon
 
 private:
+    // xy as offsets from (mOriginX, mOriginY), the centre of the extent.
+    void compactVertices();
+
+    bool mCompact = false;
+    double mOriginX = 0.0;
+    double mOriginY = 0.0;
+    std::vector<float, UninitAllocator<float>> mOffsets;
     std::unique_ptr<SpatialIndex> mIndex;
     std::atomic<bool> mIndexReady = false;
-    std::thread mIndexBuilder;
 };
 
 } // namespace mapkit

@@ -109,9 +109,9 @@ QByteArray dumpShapefile(const ShapefileRead &read)
             out += "  part " + QByteArray::number(p - first) + ':';
             for (uint32_t v = s.partVertices[p]; v < s.partVertices[p + 1]; ++v) {
                 out += ' ';
-                number(out, s.xy[2 * v]);
+                number(out, s.x(v));
                 out += ',';
-                number(out, s.xy[2 * v + 1]);
+                number(out, s.y(v));
             }
             out += '\n';
         }

@@ -32,10 +32,11 @@ void joinGeometry(std::vector<StorePart> &parts, FeatureStore &store)
         for (size_t i = 1; i < g.featureParts.size(); ++i)
             store.featureParts[o.features + i] = g.featureParts[i] + uint32_t(o.rings);
         std::copy(g.boxes.begin(), g.boxes.end(), store.boxes.begin() + std::ptrdiff_t(o.features));
-        g.xy = {};
-        g.boxes = {};
-        g.partVertices = {};
-        g.featureParts = {};
+        // Given back as soon as copied ("= {}" would keep the memory until the parts go).
+        decltype(g.xy)().swap(g.xy);
+        decltype(g.boxes)().swap(g.boxes);
+        std::vector<uint32_t>().swap(g.partVertices);
+        std::vector<uint32_t>().swap(g.featureParts);
     };
     std::vector<std::thread> copiers;
     for (size_t k = 1; k < parts.size(); ++k)

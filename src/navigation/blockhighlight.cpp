@@ -96,7 +96,7 @@ void BlockHighlight::paintOutline(QPainter &painter, const mapkit::MapView &view
         for (uint32_t part = store.featureParts[r]; part < store.featureParts[r + 1]; ++part) {
             const uint32_t first = store.partVertices[part], end = store.partVertices[part + 1];
             for (uint32_t v = first; v < end; ++v) {
-                const QPointF p = view.overlayPoint(mapkit::Point(store.xy[2 * v], store.xy[2 * v + 1]));
+                const QPointF p = view.overlayPoint(mapkit::Point(store.x(v), store.y(v)));
                 if (v == first)
                     outlines.moveTo(p);
                 else

@@ -44,8 +44,8 @@ QPainterPath blockPath(const mapkit::Recordset &blocks, const QRectF &frame, con
         for (uint32_t part = store->featureParts[record]; part < store->featureParts[record + 1]; ++part) {
             const uint32_t first = store->partVertices[part], last = store->partVertices[part + 1];
             for (uint32_t v = first; v < last; ++v) {
-                const QPointF p(frame.left() + (store->xy[2 * v] - shown.left()) * sx,
-                                frame.top() + (shown.top() - store->xy[2 * v + 1]) * sy);
+                const QPointF p(frame.left() + (store->x(v) - shown.left()) * sx,
+                                frame.top() + (shown.top() - store->y(v)) * sy);
                 if (v == first)
                     path.moveTo(p);
                 else

@@ -26,8 +26,12 @@ namespace {
 std::vector<std::vector<double>> rings(const FeatureStore &s, size_t r)
 {
     std::vector<std::vector<double>> out;
-    for (uint32_t p = s.featureParts[r]; p < s.featureParts[r + 1]; ++p)
-        out.emplace_back(s.xy.begin() + 2 * s.partVertices[p], s.xy.begin() + 2 * s.partVertices[p + 1]);
+    for (uint32_t p = s.featureParts[r]; p < s.featureParts[r + 1]; ++p) {
+        std::vector<double> ring;
+        for (uint32_t v = s.partVertices[p]; v < s.partVertices[p + 1]; ++v)
+            ring.insert(ring.end(), {s.x(v), s.y(v)});
+        out.push_back(std::move(ring));
+    }
     std::sort(out.begin(), out.end());
     return out;
 }

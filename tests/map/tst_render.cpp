@@ -46,6 +46,8 @@ private slots:
     void fillStyles();
     void highlightOrder();
     void redrawReusesPictures();
+    void switchesGiveFreshPictures_data();
+    void switchesGiveFreshPictures();
     void valueRenderer();
     void valueRendererEmptyMatchesZero();
     void valueRendererCounts();
@@ -245,6 +247,43 @@ void TestRender::redrawReusesPictures()
     QCOMPARE(at(mView->picture(), 150, 50), QColor(128, 128, 128));
     QVERIFY(mView->layers().add(layer("roads.shp")));
     QVERIFY(at(mView->draw(), 50, 150).red() < 160);   // 1 px wide now, on a pixel edge
+}
+
+void TestRender::switchesGiveFreshPictures_data()
+{
+    // Layers switched on and off in turn (0 blocks, 1 roads, 2 poles), each followed by a redraw
+    // from the kept pictures of the others.
+    QTest::addColumn<QList<int>>("switches");
+    QTest::addColumn<bool>("highlight");
+    QTest::newRow("top layer off and on") << QList<int>{2, 2, 2} << false;
+    QTest::newRow("middle layer, top one kept") << QList<int>{1, 1, 2, 1, 2, 1} << false;
+    QTest::newRow("bottom layer") << QList<int>{0, 1, 0, 1, 0, 2, 0} << false;
+    QTest::newRow("all off, then on from the top") << QList<int>{0, 1, 2, 2, 1, 0} << false;
+    QTest::newRow("with a highlight over the blocks") << QList<int>{2, 1, 2, 0, 1, 0} << true;
+}
+
+void TestRender::switchesGiveFreshPictures()
+{
+    QFETCH(QList<int>, switches);
+    QFETCH(bool, highlight);
+    Recordset found = mView->layers().item("blocks")->searchExpression("num = 1");
+    if (highlight) {
+        mView->setAfterLayerDraw([&](int index) {
+            if (index == 0) {
+                Symbol red;
+                red.color = 255;
+                mView->drawShape(found, red);
+            }
+        });
+    }
+    mView->draw();
+    for (int i : switches) {
+        MapLayer *l = mView->layers().item(i);
+        l->setVisible(!l->visible());
+        const QImage kept = mView->draw().copy();
+        mView->invalidate();
+        QCOMPARE(kept, mView->draw());
+    }
 }
 
 void TestRender::valueRenderer()

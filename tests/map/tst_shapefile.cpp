@@ -311,7 +311,7 @@ void TestShapefile::bigFileReadInRanges()
         QCOMPARE(store->hasGeometry(size_t(i)), hasShape);
         if (hasShape) {
             const uint32_t v = store->partVertices[store->featureParts[size_t(i)]];
-            if (store->xy[2 * v] != i || store->xy[2 * v + 1] != 2 * i)
+            if (store->x(v) != i || store->y(v) != 2 * i)
                 QFAIL(qPrintable(QStringLiteral("geometry of record %1").arg(i)));
         }
     }
@@ -387,7 +387,7 @@ void TestShapefile::deletedRecords()
     for (Recordset rs = layer.records(); !rs.eof(); rs.moveNext(), ++i) {
         const bool ok = gone[size_t(i)] ? rs.field("id").isNull() && !store->hasGeometry(size_t(i))
                                         : rs.field("id").toDouble() == i && store->hasGeometry(size_t(i))
-                                              && store->xy[2 * store->partVertices[store->featureParts[size_t(i)]]] == i;
+                                              && store->x(store->partVertices[store->featureParts[size_t(i)]]) == i;
         if (!ok)
             QFAIL(qPrintable(QStringLiteral("record %1 reads as id %2").arg(i).arg(rs.field("id").toString())));
     }

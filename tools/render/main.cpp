@@ -7,7 +7,8 @@
 // component's default symbols, to a PNG or a PDF. A single folder as INPUT is stacked as the
 // viewer stacks its data folder: its thirteen layers with their colours, visibility and labels. With --repeat N it draws N times and prints the
 // median drawing time: how the map component is timed against other renderers as a whole process.
-// --json prints those times as one line for other harnesses; --fill gives a lone shapefile the
+// --json prints those times (and the memory resident before and after, and at most) as one line
+// for other harnesses; --fill gives a lone shapefile the
 // look they draw it with (the fill given, a 1 px black outline).
 // With a data folder, --switch flips the named entries of the menu "mapleg" and --zone chooses the
 // zone map of that field, both by the viewer's own handlers, and the legend is drawn as the viewer
@@ -36,6 +37,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace mapkit;
 
@@ -120,16 +123,39 @@ void applyFill(MapLayer &layer, const QColor &color)
     layer.symbol() = s;
 }
 
+// A line of /proc/self/status in MB (VmRSS: resident now, VmHWM: the most so far); 0 elsewhere.
+double statusMb(const char *key)
+{
+    std::FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double kb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0) {
+            kb = std::atof(line + n);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
 // Draw times as the other harnesses read them: seconds, drawing only (no file writing). The
-// warm figure is the median of the draws after the first, or the first when there is one.
-void printJson(double loadMs, const std::vector<double> &drawMs)
+// warm figure is the median of the draws after the first, or the first when there is one. The
+// memory: resident before reading the layers and after the draws (before the file is written),
+// and the most resident at any time, MB.
+void printJson(double loadMs, const std::vector<double> &drawMs, double rssBefore, double rssAfter)
 {
     std::vector<double> warm(drawMs.size() > 1 ? drawMs.begin() + 1 : drawMs.begin(), drawMs.end());
     std::sort(warm.begin(), warm.end());
     const double first = drawMs.empty() ? 0.0 : drawMs.front();
     const double median = warm.empty() ? first : warm[warm.size() / 2];
-    std::printf("{\"load_s\": %.6f, \"first_s\": %.6f, \"warm_median_s\": %.6f, \"draws\": %zu}\n",
-                loadMs / 1000.0, first / 1000.0, median / 1000.0, drawMs.size());
+    std::printf("{\"load_s\": %.6f, \"first_s\": %.6f, \"warm_median_s\": %.6f, \"draws\": %zu, "
+                "\"rss_before_mb\": %.1f, \"rss_after_mb\": %.1f, \"peak_mb\": %.1f}\n",
+                loadMs / 1000.0, first / 1000.0, median / 1000.0, drawMs.size(), rssBefore, rssAfter,
+                statusMb("VmHWM:"));
 }
 
 // The menus of the viewer on the stacked folder: the reference entries of switches (comma
@@ -240,6 +266,7 @@ int main(int argc, char **argv)
     view.setSize(size);
     if (parser.isSet(threadsOpt))
         view.setThreadCount(parser.value(threadsOpt).toInt());
+    const double rssBefore = statusMb("VmRSS:");
     QElapsedTimer loadTimer;
     loadTimer.start();
     int loaded = 0;
@@ -307,6 +334,7 @@ int main(int argc, char **argv)
                  view.extent().right(), view.extent().top());
 
     std::vector<double> times;
+    double rssAfter = 0;
     if (suffix == QLatin1String("png")) {
         for (int i = 0; i < repeat; ++i) {
             view.invalidate();
@@ -315,6 +343,7 @@ int main(int argc, char **argv)
             view.draw();
             times.push_back(t.nsecsElapsed() / 1e6);
         }
+        rssAfter = statusMb("VmRSS:");
         const Status written = writePng(view.picture(), out, view.threadCount());
         if (!written)
             return fail(written.errorString());
@@ -337,6 +366,8 @@ int main(int argc, char **argv)
             times.push_back(t.nsecsElapsed() / 1e6);
         }
     }
+    if (rssAfter == 0)
+        rssAfter = statusMb("VmRSS:");
     if (parser.isSet(legendOpt)) {
         // The legend of what was drawn: none when the zone map was refused or dropped.
         if (const urbix::ZoneRenderer *zones = urbix::shownZoneMap(view.layers())) {
@@ -347,7 +378,7 @@ int main(int argc, char **argv)
         return menuStatus;
     }
     if (parser.isSet(jsonOpt)) {
-        printJson(loadMs, times);
+        printJson(loadMs, times, rssBefore, rssAfter);
         return menuStatus;
     }
     std::sort(times.begin(), times.end());
