@@ -129,7 +129,7 @@ std::vector<BlockInfo> Plan::infos(const mapkit::Recordset &records, bool withOu
             for (uint32_t part = store.featureParts[rec]; part < store.featureParts[rec + 1]; ++part) {
                 std::vector<QPointF> ring;
                 for (uint32_t v = store.partVertices[part]; v < store.partVertices[part + 1]; ++v)
-                    ring.emplace_back(store.xy[2 * v], store.xy[2 * v + 1]);
+                    ring.emplace_back(store.x(v), store.y(v));
                 b.rings.push_back(std::move(ring));
             }
         }

@@ -102,10 +102,16 @@ private slots:
         const QJsonArray outline = b["outline"].toArray();
         QVERIFY(!outline.isEmpty());
         QVERIFY(outline[0].toArray().size() >= 4);
-        // [latitude, longitude] inside the block's bounds.
-        const QJsonArray first = outline[0].toArray()[0].toArray();
+        // Every point, [latitude, longitude], inside the block's bounds.
         const QJsonArray bounds = b["bounds"].toArray();
-        QVERIFY(first[0].toDouble() >= bounds[0][0].toDouble() - 1e-7 && first[0].toDouble() <= bounds[1][0].toDouble() + 1e-7);
+        for (const QJsonValue &ring : outline) {
+            for (const QJsonValue &point : ring.toArray()) {
+                const double lat = point[0].toDouble(), lon = point[1].toDouble();
+                QVERIFY2(lat >= bounds[0][0].toDouble() - 1e-7 && lat <= bounds[1][0].toDouble() + 1e-7
+                             && lon >= bounds[0][1].toDouble() - 1e-7 && lon <= bounds[1][1].toDouble() + 1e-7,
+                         qPrintable(QStringLiteral("%1, %2").arg(lat, 0, 'f', 7).arg(lon, 0, 'f', 7)));
+            }
+        }
         QCOMPARE(mServe.get("/api/blocks/987654").status, 404);
     }
 
