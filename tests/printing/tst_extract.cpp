@@ -278,19 +278,28 @@ void TestExtract::extractWithoutWindows()
 void TestExtract::printedFromWindow_data()
 {
     QTest::addColumn<bool>("blackAndWhite");
-    QTest::newRow("colour") << false;
-    QTest::newRow("black and white") << true;
+    QTest::addColumn<double>("zoomOut");   // the view widened this many times before printing
+    QTest::newRow("colour") << false << 1.0;
+    QTest::newRow("black and white") << true << 1.0;
+    // The block a few pixels wide: ringed, and the ring too must be black.
+    QTest::newRow("black and white, ringed") << true << 40.0;
 }
 
 void TestExtract::printedFromWindow()
 {
     QFETCH(bool, blackAndWhite);
-    const QString folder = mDir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    QFETCH(double, zoomOut);
+    const QString folder = mDir.filePath(
+        QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[ ,]+"), "-"));
     QVERIFY(QDir().mkpath(folder));
     mSeam = std::make_unique<PdfFolderSeam>(folder);
     setPrintSeam(mSeam.get());
     open();
     findBlock812();
+    const mapkit::Rectangle shown = mWindow->mapWidget()->extent();
+    mapkit::Rectangle wide = shown;
+    wide.scaleRectangle(zoomOut);
+    mWindow->mapWidget()->setExtent(wide);
     mMessages.script(blackAndWhite ? QMessageBox::Yes : QMessageBox::No);
     mMessages.script(QMessageBox::Yes);
     mWindow->menuAction("PrintMap")->trigger();
@@ -310,6 +319,8 @@ void TestExtract::printedFromWindow()
         QVERIFY(colouredPixels(img) > 1000);
     // On screen the found block is red again.
     QVERIFY(!mWindow->mapTools()->highlight().blackAndWhite());
+    mWindow->mapWidget()->setExtent(shown);
+    mWindow->mapWidget()->refresh();
     const QPoint onScreen = (mWindow->mapWidget()->fromMapPoint(mapkit::Point(120, 120)) / 15.0).toPoint();
     QCOMPARE(mWindow->mapWidget()->picture().pixelColor(onScreen), QColor(255, 0, 0));
 }
