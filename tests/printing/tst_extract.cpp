@@ -124,6 +124,7 @@ private slots:
     void printedFromWindow();
     void previewAndPdf();
     void pdfCancelledOrRefused();
+    void pageOfEmptyPlan();
 
 private:
     void open();
@@ -368,4 +369,24 @@ void TestExtract::pdfCancelledOrRefused()
 }
 
 QTEST_MAIN(TestExtract)
+// A plan folder with no layers: the saved page is still headed and footed, not a blank sheet.
+void TestExtract::pageOfEmptyPlan()
+{
+    setPrintDialogs(&mDialogs);
+    const QString empty = mDir.filePath("empty-plan");
+    QVERIFY(QDir().mkpath(empty));
+    mWindow = new MainWindow(empty, mMessages);
+    mWindow->load();
+    mWindow->showAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+    mDialogs.answer = mDir.filePath("empty-plan.pdf");
+    QAction *save = mWindow->findChild<QAction *>("saveMapPdf");
+    QVERIFY(save);
+    save->trigger();
+    const QString text = words(mDialogs.answer);
+    for (const QString &expected : {planTitle(), QStringLiteral("Ημερομηνία έκδοσης: ") + today(),
+                                    informativeNotice(), QStringLiteral("Σελίδα 1 από 1")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
+}
+
 #include "tst_extract.moc"
