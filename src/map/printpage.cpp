@@ -58,12 +58,15 @@ PageFigures drawPrintPage(QPainter &painter, MapView &view, const QRectF &pageRe
                           const QString &docName, const PageText &text)
 {
     PageFigures f;
+    if (pageRect.isEmpty() || dpi <= 0)
+        return f;
+    // The header and footer go on the page also when there is no map to show.
+    const QRectF paintRect = text.furniture ? text.furniture(painter, pageRect, dpi) : pageRect;
     const Rectangle extent = view.extent();
-    if (pageRect.isEmpty() || extent.isNull() || extent.width() <= 0 || extent.height() <= 0 || dpi <= 0)
+    if (extent.isNull() || extent.width() <= 0 || extent.height() <= 0)
         return f;
     const double mm = dpi / 25.4;    // device pixels per millimetre
     const double metresPerUnit = text.metresPerMapUnit > 0 ? text.metresPerMapUnit : 1.0;
-    const QRectF paintRect = text.furniture ? text.furniture(painter, pageRect, dpi) : pageRect;
     if (paintRect.height() <= (kLineHeight + kLineGap) * mm || paintRect.width() <= 0)
         return f;
 

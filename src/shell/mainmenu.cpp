@@ -35,7 +35,7 @@ const Entry kThematic[] = {
     {"icosview", "Ζώνες Μεγιστου Επιτρεπόμενου Υψους", false, 6},
     {"kalview", "Ζώνες Κάλυψης", false, 6},
     {"pyknoview", "Πυκνοδομημένο-Αραιοδομημένο", false, 1},
-    {"luview", "Χρήσεις Γης", false, 7},
+    {"luview", "Χρήσεις Γης", false, 8},
 };
 
 // The caption with the mark of its underlined letter at key.

@@ -102,6 +102,7 @@ private slots:
     void printedFromWindow();
     void previewAndPdf();
     void pdfCancelledOrRefused();
+    void pageOfEmptyPlan();
 
 private:
     void open();
@@ -256,19 +257,28 @@ void TestExtract::extractWithoutWindows()
 void TestExtract::printedFromWindow_data()
 {
     QTest::addColumn<bool>("blackAndWhite");
-    QTest::newRow("colour") << false;
-    QTest::newRow("black and white") << true;
+    QTest::addColumn<double>("zoomOut");   // the view widened this many times before printing
+    QTest::newRow("colour") << false << 1.0;
+    QTest::newRow("black and white") << true << 1.0;
+    // The block a few pixels wide: ringed, and the ring too must be black.
+    QTest::newRow("black and white, ringed") << true << 40.0;
 }
 
 void TestExtract::printedFromWindow()
 {
     QFETCH(bool, blackAndWhite);
-    const QString folder = mDir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    QFETCH(double, zoomOut);
+    const QString folder = mDir.filePath(
+        QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[ ,]+"), "-"));
     QVERIFY(QDir().mkpath(folder));
     mSeam = std::make_unique<PdfFolderSeam>(folder);
     setPrintSeam(mSeam.get());
     open();
     findBlock812();
+    const mapkit::Rectangle shown = mWindow->mapWidget()->extent();
+    mapkit::Rectangle wide = shown;
+    wide.scaleRectangle(zoomOut);
+    mWindow->mapWidget()->setExtent(wide);
     mMessages.script(blackAndWhite ? QMessageBox::Yes : QMessageBox::No);
     mMessages.script(QMessageBox::Yes);
     mWindow->menuAction("PrintMap")->trigger();
@@ -288,6 +298,8 @@ void TestExtract::printedFromWindow()
         QVERIFY(colouredPixels(img) > 1000);
     // On screen the found block is red again.
     QVERIFY(!mWindow->mapTools()->highlight().blackAndWhite());
+    mWindow->mapWidget()->setExtent(shown);
+    mWindow->mapWidget()->refresh();
     const QPoint onScreen = (mWindow->mapWidget()->fromMapPoint(mapkit::Point(120, 120)) / 15.0).toPoint();
     QCOMPARE(mWindow->mapWidget()->picture().pixelColor(onScreen), QColor(255, 0, 0));
 }
@@ -335,4 +347,24 @@ void TestExtract::pdfCancelledOrRefused()
 }
 
 QTEST_MAIN(TestExtract)
+// A plan folder with no layers: the saved page is still headed and footed, not a blank sheet.
+void TestExtract::pageOfEmptyPlan()
+{
+    setPrintDialogs(&mDialogs);
+    const QString empty = mDir.filePath("empty-plan");
+    QVERIFY(QDir().mkpath(empty));
+    mWindow = new MainWindow(empty, mMessages);
+    mWindow->load();
+    mWindow->showAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+    mDialogs.answer = mDir.filePath("empty-plan.pdf");
+    QAction *save = mWindow->findChild<QAction *>("saveMapPdf");
+    QVERIFY(save);
+    save->trigger();
+    const QString text = words(mDialogs.answer);
+    for (const QString &expected : {planTitle(), QStringLiteral("Ημερομηνία έκδοσης: ") + today(),
+                                    informativeNotice(), QStringLiteral("Σελίδα 1 από 1")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
+}
+
 #include "tst_extract.moc"

@@ -36,6 +36,7 @@ private slots:
     void menuKeys_data();
     void menuKeys();
     void uniqueMnemonics();
+    void entriesByLetter();
     void startCheckMarks();
     void tabOrder();
     void hiddenControls();
@@ -128,6 +129,28 @@ void TestMainWindow::uniqueMnemonics()
     }
 }
 
+// Every entry of the two menus is chosen by its underlined letter, pressed in the open menu.
+void TestMainWindow::entriesByLetter()
+{
+    mWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mWindow));
+    for (const QString &name : {QStringLiteral("mapleg"), QStringLiteral("thematic")}) {
+        QMenu *menu = mWindow->menuAction(name)->menu();
+        for (QAction *entry : menu->actions()) {
+            const QChar letter = menuMnemonic(entry);
+            QVERIFY2(letter.isLetter(), qPrintable(menuCaption(entry)));
+            QSignalSpy triggered(entry, &QAction::triggered);
+            menu->popup(QPoint(0, 0));
+            QTRY_VERIFY(menu->isVisible());
+            const QChar upper = letter.toUpper();
+            QTest::sendKeyEvent(QTest::Click, menu, Qt::Key(upper.unicode()), QString(letter),
+                                Qt::NoModifier);
+            QTRY_VERIFY(!menu->isVisible());
+            QVERIFY2(triggered.count() == 1, qPrintable(menuCaption(entry)));
+        }
+    }
+}
+
 void TestMainWindow::window()
 {
     QCOMPARE(mWindow->objectName(), QStringLiteral("Form1"));
@@ -198,7 +221,7 @@ void TestMainWindow::menuEntries()
     QCOMPARE(action->objectName(), name);
     QCOMPARE(menuCaption(action), caption);
     // One letter underlined for the keyboard, a letter of the caption itself.
-    QVERIFY(!menuMnemonic(action).isNull());
+    QVERIFY(menuMnemonic(action).isLetter());
     QVERIFY(caption.contains(menuMnemonic(action)));
     QCOMPARE(action->isChecked(), checked);
     QVERIFY(action->isEnabled());
