@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <atomic>
 #include <variant>
 
 namespace urbix::serve {
@@ -82,20 +81,14 @@ bool isPlainId(const QString &text)
     return !text.isEmpty() && text.size() <= 9 && isPlainDecimalNumber(text);
 }
 
-// Requests reading the planning database, at once or waiting for the reader process.
-std::atomic<int> gReading{0};
-
-// The terms row of the block, or the answer that says why there is none. The reader process
-// answers one read at a time; so that reads held up by a slow database file cannot take every
-// connection of the service, at most limits.maxReads requests read or wait, the others get 503.
+// The terms row of the block, or the answer that says why there is none. The read goes through a
+// reader of the service's pool, each with its own worker process, so that a read held up by a slow
+// or damaged database file holds up only its own reader; a request that finds none free within
+// limits.readWaitMs (or too many waiting already) gets 503.
 std::variant<PlanningRow, Reply> termsRow(const Service &s, const QString &id)
 {
-    struct Count
-    {
-        Count() { ++gReading; }
-        ~Count() { --gReading; }
-    } reading;
-    if (gReading.load() > s.limits.maxReads)
+    const PlanningReaderPool::Lease reader = s.readers.acquire(s.limits.readWaitMs);
+    if (!reader)
         return Reply::busy(false);
     const PlanningRowResult row = queryFirstRow(s.plan.dataFolder(), blockTermsStatement(id));
     if (row.isValid())

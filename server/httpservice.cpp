@@ -201,6 +201,9 @@ HttpService::HttpService(const Service &service, QHash<QString, StaticFile> file
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // An answer goes out as soon as it is written: without this, the body written after the
+    // header waits for the client's delayed acknowledgement, 40 ms on every kept-alive request.
+    s.set_tcp_nodelay(true);
     // A slow or silent client holds a connection a few seconds at most.
     s.set_read_timeout(5, 0);
     s.set_write_timeout(5, 0);

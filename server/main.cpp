@@ -1,10 +1,11 @@
-// urbix-serve [--data DIR] [--listen ADDR:PORT] [--workers N] [--draw-threads N]
+// urbix-serve [--data DIR] [--listen ADDR:PORT] [--workers N] [--draw-threads N] [--readers N]
 //
 // Serves one plan folder read-only over HTTP/1.1: the map as an OGC WMS 1.3.0 (/wms), the
 // regions, blocks and building terms as JSON with the printed pages as PDF (/api/...), and a
 // Greek page for citizens (/). The plan is the one beside the executable unless --data names
 // another; the address is 127.0.0.1:8080 unless --listen names another (port 0: a free one).
-// --workers: drawings at once (each on a map of its own); --draw-threads: threads per drawing.
+// --workers: drawings at once (each on a map of its own); --draw-threads: threads per drawing;
+// --readers: database reads at once (each through a reader process of its own).
 // Every request leaves one access-log line on stderr; the first line tells the address.
 // SIGTERM or SIGINT stop it. Exit status 2 for wrong usage or a plan that cannot be served.
 #include "httpservice.h"
@@ -75,7 +76,8 @@ int main(int argc, char **argv)
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const QCommandLineOption workersOpt("workers", "Drawings at once (default: the cores, at most 8).", "N", QString::number(std::min(cores, 8)));
     const QCommandLineOption threadsOpt("draw-threads", "Threads of one drawing (default 1).", "N", "1");
-    parser.addOptions({dataOpt, listenOpt, workersOpt, threadsOpt});
+    const QCommandLineOption readersOpt("readers", "Database reads at once, each through a reader process of its own (default: the cores, at most 4).", "N", QString::number(std::min(cores, 4)));
+    parser.addOptions({dataOpt, listenOpt, workersOpt, threadsOpt, readersOpt});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -91,13 +93,17 @@ int main(int argc, char **argv)
     const int drawThreads = parser.value(threadsOpt).toInt(&ok);
     if (!ok || drawThreads < 1 || drawThreads > 256)
         return fail(QStringLiteral("--draw-threads wants a number from 1 to 256"));
+    const int readers = parser.value(readersOpt).toInt(&ok);
+    if (!ok || readers < 1 || readers > 64)
+        return fail(QStringLiteral("--readers wants a number from 1 to 64"));
     const QString folder = QDir(parser.isSet(dataOpt) ? parser.value(dataOpt) : QCoreApplication::applicationDirPath()).absolutePath();
     if (!QFileInfo(folder).isDir())
         return fail(QStringLiteral("%1: no such folder").arg(folder));
 
     urbix::startPlanningReader();
     QStringList notes;
-    Service service(folder, workers, drawThreads, &notes);
+    Service service(folder, workers, drawThreads, readers, &notes);
+    service.readers.start();
     for (const QString &n : notes)
         std::fprintf(stderr, "urbix-serve: %s\n", qPrintable(n));
     if (!service.plan.isUsable())
@@ -116,8 +122,8 @@ int main(int argc, char **argv)
     const int bound = http.bind(host, port);
     if (bound < 0)
         return fail(QStringLiteral("cannot listen on %1").arg(parser.value(listenOpt)));
-    std::fprintf(stderr, "urbix-serve: serving %s on http://%s:%d/ with %d workers\n", qPrintable(folder),
-                 qPrintable(host), bound, workers);
+    std::fprintf(stderr, "urbix-serve: serving %s on http://%s:%d/ with %d workers and %d readers\n", qPrintable(folder),
+                 qPrintable(host), bound, workers, readers);
     std::fflush(stderr);
 
     std::thread server([&http] { http.listen(); });
@@ -131,6 +137,7 @@ int main(int argc, char **argv)
     server.join();
     // The signal thread waits on; the process ends with it.
     stopper.detach();
+    service.readers.stop();
     urbix::stopPlanningReader();
     return status;
 }

@@ -4,12 +4,12 @@
 
 namespace urbix::serve {
 
-Service::Service(const QString &dataFolder, int workers, int drawThreads, QStringList *notes)
+Service::Service(const QString &dataFolder, int workers, int drawThreads, int readers, QStringList *notes)
     : plan(dataFolder, notes)
     , projections(plan.projectionText())
     , pool(dataFolder, workers, drawThreads, workers * 8)
+    , readers(readers, planningReaderSettings(), std::max(4, workers * 2))
 {
-    limits.maxReads = std::max(4, workers * 2);
     if (!projections.planCrsNote().isEmpty() && notes)
         notes->append(projections.planCrsNote());
 }

@@ -15,7 +15,11 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -34,6 +38,70 @@ using Clock = std::chrono::steady_clock;
 
 // The channel's descriptor number inside the worker.
 constexpr int kWorkerChannel = 3;
+
+// The worker asks to be killed when its parent ends, and for the system the parent is the thread
+// that started it: a worker started on a thread that ends would die with it, under a read or
+// before one. So workers are started on the program's main thread when the read runs there, and
+// otherwise on a thread of their own that lasts as long as the program.
+class Spawner {
+public:
+    static int spawn(pid_t *pid, const char *path, const posix_spawn_file_actions_t *actions,
+                     const posix_spawnattr_t *attributes, char *const argv[])
+    {
+        if (::gettid() == ::getpid())
+            return ::posix_spawn(pid, path, actions, attributes, argv, environ);
+        return instance().run([&] { return ::posix_spawn(pid, path, actions, attributes, argv, environ); });
+    }
+
+private:
+    static Spawner &instance()
+    {
+        // Never destroyed: its thread waits on it until the program ends.
+        static Spawner *s = new Spawner;
+        return *s;
+    }
+
+    Spawner()
+    {
+        std::thread([this] { loop(); }).detach();
+    }
+
+    struct Job {
+        std::function<int()> work;
+        int result = 0;
+        bool done = false;
+    };
+
+    int run(std::function<int()> work)
+    {
+        Job job{std::move(work)};
+        std::unique_lock lock(mMutex);
+        mQueue.push_back(&job);
+        mChanged.notify_all();
+        mChanged.wait(lock, [&] { return job.done; });
+        return job.result;
+    }
+
+    void loop()
+    {
+        std::unique_lock lock(mMutex);
+        for (;;) {
+            mChanged.wait(lock, [this] { return !mQueue.empty(); });
+            Job *job = mQueue.front();
+            mQueue.pop_front();
+            lock.unlock();
+            const int rc = job->work();
+            lock.lock();
+            job->result = rc;
+            job->done = true;
+            mChanged.notify_all();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::deque<Job *> mQueue;
+};
 
 class Worker {
 public:
@@ -92,7 +160,7 @@ public:
         char *argv[] = {const_cast<char *>(path.constData()), const_cast<char *>("--memory-mib"),
                         const_cast<char *>(limit.constData()), nullptr};
         pid_t pid = 0;
-        const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+        const int rc = Spawner::spawn(&pid, path.constData(), &actions, &attributes, argv);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         ::close(childEnd);
@@ -248,14 +316,8 @@ private:
     long long mLastCpu = -1;
 };
 
-std::mutex gMutex;
-PlanningReaderSettings gSettings;
-
-Worker &worker()
-{
-    static Worker w;
-    return w;
-}
+// The reader a thread holds from a pool, for the time of the lease.
+thread_local PlanningReader *tHeld = nullptr;
 
 // The failure of a read the worker did not answer; why says how it ended when it did not die.
 PlanningFailure stopped(const QString &dataFolder, const QString &why = QString())
@@ -287,55 +349,70 @@ QString planningWorkerPath(const PlanningReaderSettings &settings)
     return QFileInfo(self).absolutePath() + QStringLiteral("/urbix-dbworker");
 }
 
-void startPlanningReader()
+struct PlanningReader::State {
+    std::mutex mutex;
+    PlanningReaderSettings settings;
+    Worker worker;
+};
+
+PlanningReader::PlanningReader(const PlanningReaderSettings &settings)
+    : d(std::make_unique<State>())
 {
-    const std::lock_guard lock(gMutex);
-    if (!worker().running()) {
+    d->settings = settings;
+}
+
+PlanningReader::~PlanningReader() = default;
+
+void PlanningReader::start()
+{
+    const std::lock_guard lock(d->mutex);
+    if (!d->worker.running()) {
         QString why;
-        worker().start(gSettings, &why);
+        d->worker.start(d->settings, &why);
     }
 }
 
-void stopPlanningReader()
+void PlanningReader::stop()
 {
-    const std::lock_guard lock(gMutex);
-    worker().stop();
+    const std::lock_guard lock(d->mutex);
+    d->worker.stop();
 }
 
-long long planningReaderProcessId()
+long long PlanningReader::processId()
 {
-    const std::lock_guard lock(gMutex);
-    return worker().running() ? worker().pid() : 0;
+    const std::lock_guard lock(d->mutex);
+    return d->worker.running() ? d->worker.pid() : 0;
 }
 
-void setPlanningReaderSettings(const PlanningReaderSettings &settings)
+void PlanningReader::setSettings(const PlanningReaderSettings &settings)
 {
-    const std::lock_guard lock(gMutex);
-    worker().stop();
-    gSettings = settings;
+    const std::lock_guard lock(d->mutex);
+    d->worker.stop();
+    d->settings = settings;
 }
 
-PlanningReaderSettings planningReaderSettings()
+PlanningReaderSettings PlanningReader::settings()
 {
-    const std::lock_guard lock(gMutex);
-    return gSettings;
+    const std::lock_guard lock(d->mutex);
+    return d->settings;
 }
 
-PlanningRowResult readThroughWorker(const QString &dataFolder, const QString &statement)
+PlanningRowResult PlanningReader::read(const QString &dataFolder, const QString &statement)
 {
-    const std::lock_guard lock(gMutex);
+    const std::lock_guard lock(d->mutex);
+    const PlanningReaderSettings &settings = d->settings;
     const QByteArray request = wire::encodeRequest(dataFolder, statement);
     // One time limit for the whole read: a second attempt gets what the first left.
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(gSettings.timeLimitMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(settings.timeLimitMs);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Worker &w = worker();
+        Worker &w = d->worker;
         if (!w.running()) {
             QString why;
-            if (!w.start(gSettings, &why))
+            if (!w.start(settings, &why))
                 return PlanningFailure(Reason::FileUnreadable, QStringLiteral("the database reader could not be started (%1)").arg(why));
         }
         QByteArray reply;
-        switch (w.exchange(request, &reply, deadline, gSettings.stallLimitMs)) {
+        switch (w.exchange(request, &reply, deadline, settings.stallLimitMs)) {
         case Worker::Outcome::Reply:
             if (std::optional<PlanningRowResult> result = wire::decodeReply(reply))
                 return *std::move(result);
@@ -343,16 +420,116 @@ PlanningRowResult readThroughWorker(const QString &dataFolder, const QString &st
             return stopped(dataFolder);
         case Worker::Outcome::TimedOut:
             w.stop();
-            return stopped(dataFolder, QStringLiteral("no answer within the time limit of %1 s").arg(seconds(gSettings.timeLimitMs)));
+            return stopped(dataFolder, QStringLiteral("no answer within the time limit of %1 s").arg(seconds(settings.timeLimitMs)));
         case Worker::Outcome::Stalled:
             w.stop();
-            return stopped(dataFolder, QStringLiteral("the read stalled (no progress for %1 s)").arg(seconds(gSettings.stallLimitMs)));
+            return stopped(dataFolder, QStringLiteral("the read stalled (no progress for %1 s)").arg(seconds(settings.stallLimitMs)));
         case Worker::Outcome::Died:
             w.stop();
             break;   // once more on a fresh worker: this one may have been killed from outside
         }
     }
     return stopped(dataFolder);
+}
+
+PlanningReader &programPlanningReader()
+{
+    static PlanningReader reader;
+    return reader;
+}
+
+void startPlanningReader()
+{
+    programPlanningReader().start();
+}
+
+void stopPlanningReader()
+{
+    programPlanningReader().stop();
+}
+
+long long planningReaderProcessId()
+{
+    return programPlanningReader().processId();
+}
+
+void setPlanningReaderSettings(const PlanningReaderSettings &settings)
+{
+    programPlanningReader().setSettings(settings);
+}
+
+PlanningReaderSettings planningReaderSettings()
+{
+    return programPlanningReader().settings();
+}
+
+PlanningRowResult readThroughWorker(const QString &dataFolder, const QString &statement)
+{
+    return (tHeld ? *tHeld : programPlanningReader()).read(dataFolder, statement);
+}
+
+PlanningReaderPool::PlanningReaderPool(int count, const PlanningReaderSettings &settings, int maxWaiting)
+    : mMaxWaiting(maxWaiting)
+{
+    for (int i = 0; i < std::max(1, count); ++i) {
+        mReaders.push_back(std::make_unique<PlanningReader>(settings));
+        mFree.push_back(mReaders.back().get());
+    }
+}
+
+PlanningReaderPool::Lease::Lease(PlanningReaderPool *pool, PlanningReader *reader)
+    : mPool(pool)
+    , mReader(reader)
+    , mBefore(tHeld)
+{
+    tHeld = reader;
+}
+
+PlanningReaderPool::Lease::~Lease()
+{
+    if (!mReader)
+        return;
+    tHeld = mBefore;
+    mPool->release(mReader);
+}
+
+PlanningReaderPool::Lease PlanningReaderPool::acquire(int waitMs)
+{
+    std::unique_lock lock(mMutex);
+    if (mFree.empty()) {
+        if (mWaiting >= mMaxWaiting)
+            return {};
+        ++mWaiting;
+        const bool got = mFreed.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMs)), [this] { return !mFree.empty(); });
+        --mWaiting;
+        if (!got)
+            return {};
+    }
+    PlanningReader *reader = mFree.back();
+    mFree.pop_back();
+    lock.unlock();
+    return Lease(this, reader);
+}
+
+void PlanningReaderPool::release(PlanningReader *reader)
+{
+    {
+        const std::lock_guard lock(mMutex);
+        mFree.push_back(reader);
+    }
+    mFreed.notify_one();
+}
+
+void PlanningReaderPool::start()
+{
+    for (const auto &r : mReaders)
+        r->start();
+}
+
+void PlanningReaderPool::stop()
+{
+    for (const auto &r : mReaders)
+        r->stop();
 }
 
 PlanningRowResult queryFirstRow(const QString &dataFolder, const QString &statement)

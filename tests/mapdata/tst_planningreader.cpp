@@ -13,10 +13,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <cstdint>
 #include <functional>
+#include <latch>
+#include <set>
+#include <thread>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -222,6 +226,11 @@ private slots:
     void versionReadUnsigned();
     void definitionChain_data();
     void definitionChain();
+    void poolReadsAtOnce();
+    void poolFaultStaysInItsReader_data();
+    void poolFaultStaysInItsReader();
+    void poolWaitIsBounded_data();
+    void poolWaitIsBounded();
 
 private:
     bool goodReadWorks();
@@ -585,6 +594,172 @@ void TestPlanningReader::definitionChain()
         QCOMPARE(result.failure().reason(), Reason::FileDamaged);
         QVERIFY2(result.errorString().contains(QLatin1String("more pages than a definition takes")), qPrintable(result.errorString()));
     }
+}
+
+// Reads on several threads at once, each holding a reader of a pool, go through different worker
+// processes (queryFirstRow included: the lease routes the thread's reads), none through the
+// program's reader; the workers outlive the threads that started them; a thread without a lease
+// still reads through the program's one reader.
+void TestPlanningReader::poolReadsAtOnce()
+{
+    PlanningReaderSettings settings;
+    settings.workerPath = kTestWorker;
+    stopPlanningReader();
+    constexpr int kThreads = 3;
+    PlanningReaderPool pool(kThreads, settings, 0);
+    QCOMPARE(pool.size(), kThreads);
+    std::latch allHold(kThreads);
+    std::vector<long long> pids(kThreads, 0);
+    std::vector<QString> texts(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            const PlanningReaderPool::Lease lease = pool.acquire(0);
+            if (!lease) {
+                allHold.count_down();
+                return;
+            }
+            allHold.arrive_and_wait();   // every reader taken before any reads: the reads overlap
+            // A second of work in the worker before it reads the row.
+            const PlanningRowResult row = queryFirstRow(mGood, QStringLiteral("urbix-test: spin ") + kBlock);
+            texts[std::size_t(i)] = row.isValid() ? row.value().value(QStringLiteral("otno")).toText() : row.errorString();
+            pids[std::size_t(i)] = lease.reader()->processId();
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    std::set<long long> distinct;
+    for (int i = 0; i < kThreads; ++i) {
+        QCOMPARE(texts[std::size_t(i)], QStringLiteral("ΟΤ 7"));
+        QVERIFY(pids[std::size_t(i)] > 0);
+        distinct.insert(pids[std::size_t(i)]);
+    }
+    QCOMPARE(int(distinct.size()), kThreads);
+    QCOMPARE(planningReaderProcessId(), 0);   // the program's reader was not used
+    // Without a lease: the program's reader, and the pool's workers are left as they are.
+    QVERIFY(goodReadWorks());
+    const long long own = planningReaderProcessId();
+    QVERIFY(own > 0 && !distinct.count(own));
+    QVERIFY(goodReadWorks());
+    QCOMPARE(planningReaderProcessId(), own);
+    for (int i = 0; i < kThreads; ++i)
+        QVERIFY(distinct.count(pool.reader(i).processId()));
+}
+
+void TestPlanningReader::poolFaultStaysInItsReader_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("timeLimitMs");
+    QTest::addColumn<int>("stallLimitMs");
+    QTest::addColumn<bool>("killed");     // its worker killed from outside while it reads
+    QTest::addColumn<QString>("outcome");   // "row", or what the message says
+    QTest::newRow("stalls") << QStringLiteral("urbix-test: sleep") << 60000 << 2000 << false << "stalled";
+    QTest::newRow("hangs") << QStringLiteral("urbix-test: sleep") << 2000 << 0 << false << "time limit";
+    QTest::newRow("crashes late") << QStringLiteral("urbix-test: spin-crash") << 60000 << 60000 << false
+                                  << readerStoppedReason();
+    QTest::newRow("killed while it reads") << QStringLiteral("urbix-test: spin ") + kBlock << 60000 << 60000 << true << "row";
+}
+
+// A read whose worker stalls, hangs, crashes or is killed holds up only its own reader: reads on
+// the pool's other reader answer meanwhile, through the same worker as before, and the faulty
+// reader's worker is replaced; the failure is the reader's usual one.
+void TestPlanningReader::poolFaultStaysInItsReader()
+{
+    QFETCH(QString, request);
+    QFETCH(int, timeLimitMs);
+    QFETCH(int, stallLimitMs);
+    QFETCH(bool, killed);
+    QFETCH(QString, outcome);
+    PlanningReaderSettings settings;
+    settings.workerPath = kTestWorker;
+    settings.timeLimitMs = timeLimitMs;
+    settings.stallLimitMs = stallLimitMs;
+    PlanningReaderPool pool(2, settings, 0);
+    pool.start();
+
+    std::atomic<long long> faultyPid{0};
+    std::atomic<bool> done{false};
+    PlanningRowResult faulty = PlanningFailure(Reason::None, QString());
+    std::thread reading([&] {
+        const PlanningReaderPool::Lease lease = pool.acquire(0);
+        if (!lease) {
+            done = true;
+            return;
+        }
+        faultyPid = lease.reader()->processId();
+        faulty = readThroughWorker(mGood, request);
+        done = true;
+    });
+    while (faultyPid == 0 && !done)
+        std::this_thread::yield();
+    QVERIFY(faultyPid > 0);
+    if (killed) {
+        QTest::qWait(100);
+        QCOMPARE(::kill(pid_t(faultyPid.load()), SIGKILL), 0);
+    }
+    {
+        const PlanningReaderPool::Lease lease = pool.acquire(0);
+        QVERIFY(bool(lease));
+        const long long other = lease.reader()->processId();
+        QVERIFY(other > 0 && other != faultyPid);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(goodReadWorks());
+        QVERIFY2(!done, "the other reader's reads waited for the faulty one");
+        QCOMPARE(lease.reader()->processId(), other);
+    }
+    reading.join();
+    if (outcome == QLatin1String("row")) {
+        QVERIFY2(faulty.isValid(), qPrintable(faulty.errorString()));
+    } else {
+        QVERIFY(!faulty.isValid());
+        QCOMPARE(faulty.failure().reason(), Reason::FileDamaged);
+        QVERIFY2(faulty.errorString().contains(outcome), qPrintable(faulty.errorString()));
+    }
+    // The faulty reader reads again, on a worker of its own that is not the one it lost.
+    std::set<long long> after;
+    for (int i = 0; i < 2; ++i) {
+        PlanningRowResult r = pool.reader(i).read(mGood, kBlock);
+        QVERIFY2(r.isValid(), qPrintable(r.errorString()));
+        after.insert(pool.reader(i).processId());
+    }
+    QCOMPARE(int(after.size()), 2);
+    QVERIFY(!after.count(faultyPid));
+}
+
+void TestPlanningReader::poolWaitIsBounded_data()
+{
+    QTest::addColumn<int>("maxWaiting");
+    QTest::addColumn<int>("heldMs");   // how long the reader stays taken; -1: for the whole wait
+    QTest::addColumn<bool>("gets");
+    QTest::newRow("nobody may wait") << 0 << -1 << false;
+    QTest::newRow("waits, none is given back") << 1 << -1 << false;
+    QTest::newRow("waits, one is given back in time") << 1 << 100 << true;
+}
+
+// With every reader taken a thread waits at most its time (or not at all when too many wait
+// already) and gets nothing; a reader given back within the wait goes to the waiting thread.
+void TestPlanningReader::poolWaitIsBounded()
+{
+    QFETCH(int, maxWaiting);
+    QFETCH(int, heldMs);
+    QFETCH(bool, gets);
+    PlanningReaderPool pool(1, planningReaderSettings(), maxWaiting);
+    std::latch taken(1);
+    std::thread holder([&] {
+        const PlanningReaderPool::Lease lease = pool.acquire(0);
+        taken.count_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(heldMs < 0 ? 1500 : heldMs));
+    });
+    taken.wait();
+    {
+        const PlanningReaderPool::Lease lease = pool.acquire(heldMs < 0 ? 300 : 60000);
+        QCOMPARE(bool(lease), gets);
+        if (gets)
+            QCOMPARE(lease.reader(), &pool.reader(0));
+    }
+    holder.join();
+    // Given back, it is free again.
+    QVERIFY(bool(pool.acquire(0)));
 }
 
 QTEST_GUILESS_MAIN(TestPlanningReader)

@@ -26,6 +26,7 @@ public:
     int stop();
     bool running() const { return mProcess.state() == QProcess::Running; }
     quint16 port() const { return mPort; }
+    qint64 processId() const { return mProcess.processId(); }
     // What it wrote on stderr so far.
     QByteArray log();
 

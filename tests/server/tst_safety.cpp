@@ -1,16 +1,54 @@
 // What the service refuses, and that it goes on serving: the request checks in process, the
-// limit of drawings at once, and a table of bad requests sent to urbix-serve.
+// limit of drawings at once and of database reads at once, the pool of reader processes, and a
+// table of bad requests sent to urbix-serve.
 #include "servefixture.h"
 
+#include "api.h"
 #include "drawpool.h"
 #include "httpservice.h"
 #include "programrun.h"
+#include "service.h"
 
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
+
+#include <csignal>
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace servetest;
 using urbix::serve::checkRequest;
 using urbix::serve::DrawPool;
+
+namespace {
+
+// The reader processes (urbix-dbworker) the process pid started and that still run.
+QList<qint64> readerProcessesOf(qint64 pid)
+{
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries) {
+        bool number = false;
+        const qint64 child = e.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(e));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        // State "Z": gone, not yet reaped.
+        if (line.contains("(urbix-dbworker)") && fields.size() > 1 && fields[0] != "Z" && fields[1].toLongLong() == pid)
+            found << child;
+    }
+    return found;
+}
+
+} // namespace
 
 class TestSafety : public QObject
 {
@@ -70,6 +108,71 @@ private slots:
         t.start();
         QVERIFY(!waiting.acquire(100));   // waited for nothing, then turned away
         QVERIFY(t.elapsed() >= 90);
+    }
+
+    void readsAtOnceAreLimited_data()
+    {
+        QTest::addColumn<int>("readers");
+        QTest::addColumn<int>("taken");   // readers held by other requests meanwhile
+        QTest::addColumn<int>("status");
+        QTest::newRow("one reader, free") << 1 << 0 << 200;
+        QTest::newRow("one reader, taken") << 1 << 1 << 503;
+        QTest::newRow("three readers, two taken") << 3 << 2 << 200;
+        QTest::newRow("three readers, all taken") << 3 << 3 << 503;
+    }
+    // The terms of a block are read through a reader of the service's pool; with all of them taken
+    // the request waits the bounded time and is told 503 with Retry-After, and answers again once
+    // one is given back.
+    void readsAtOnceAreLimited()
+    {
+        QFETCH(int, readers);
+        QFETCH(int, taken);
+        QFETCH(int, status);
+        urbix::serve::Service service(planFolder(), 1, 1, readers, nullptr);
+        service.limits.readWaitMs = 200;
+        QCOMPARE(service.readers.size(), readers);
+        urbix::serve::Query terms;
+        terms.path = QStringLiteral("/api/blocks/82/terms");
+        std::latch held(taken);
+        std::latch done(1);
+        std::vector<std::thread> holders;
+        for (int i = 0; i < taken; ++i) {
+            holders.emplace_back([&] {
+                const urbix::PlanningReaderPool::Lease lease = service.readers.acquire(0);
+                held.count_down();
+                done.wait();
+            });
+        }
+        held.wait();
+        const urbix::serve::Reply busy = urbix::serve::handleApi(service, terms);
+        done.count_down();
+        for (std::thread &t : holders)
+            t.join();
+        QCOMPARE(busy.status, status);
+        if (status == 503)
+            QVERIFY(busy.headers.contains({"Retry-After", "1"}));
+        else
+            QVERIFY(QJsonDocument::fromJson(busy.body).object().contains(QStringLiteral("terms")));
+        QCOMPARE(urbix::serve::handleApi(service, terms).status, 200);
+    }
+
+    // urbix-serve --readers N starts N reader processes besides the program's own; each killed one
+    // is replaced in its own place and the terms go on being answered.
+    void readerProcessesArePooled()
+    {
+        ServeProcess serve;
+        QVERIFY2(serve.start({QStringLiteral("--data"), planFolder(), QStringLiteral("--readers"), QStringLiteral("3")}),
+                 serve.log().constData());
+        QCOMPARE(serve.get(QStringLiteral("/api/blocks/82/terms")).status, 200);
+        const QList<qint64> workers = readerProcessesOf(serve.processId());
+        QCOMPARE(workers.size(), 4);
+        for (const qint64 w : workers) {
+            QCOMPARE(::kill(pid_t(w), SIGKILL), 0);
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(serve.get(QStringLiteral("/api/blocks/82/terms")).status, 200);
+        }
+        QVERIFY(serve.running());
+        QCOMPARE(serve.stop(), 0);
     }
 
     void badRequestsAreRefusedAndServingGoesOn_data()
