@@ -72,9 +72,19 @@ QPainter *FeaturePainter::fillPainter()
     if (mFillTried)
         return mFill.get();
     mFillTried = true;
-    if (!mRaster || mP.hasClipping() || mP.opacity() < 1.0 || mP.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (!mRaster || mP.opacity() < 1.0 || mP.compositionMode() != QPainter::CompositionMode_SourceOver)
         return nullptr;
     auto *img = static_cast<QImage *>(mP.device());
+    // A clip the second painter can take over exactly: one rectangle of whole device pixels
+    // (a band's rows).
+    QRegion clip;
+    if (mP.hasClipping()) {
+        if (!mP.worldTransform().isIdentity() || img->devicePixelRatio() != 1.0)
+            return nullptr;
+        clip = mP.clipRegion();
+        if (clip.rectCount() != 1)
+            return nullptr;
+    }
     // The same pixels as the image the painter draws on (already its own: the painter made it so).
     mFillImage = QImage(img->bits(), img->width(), img->height(), img->bytesPerLine(), img->format());
     mFillImage.setDevicePixelRatio(img->devicePixelRatio());
@@ -86,6 +96,8 @@ QPainter *FeaturePainter::fillPainter()
         return nullptr;
     }
     mFill->setWorldTransform(mP.worldTransform());
+    if (!clip.isEmpty())
+        mFill->setClipRegion(clip);
     mFill->setBrushOrigin(mP.brushOrigin());
     mFill->setPen(mNoPen);
     mFill->setBrush(mNoBrush);

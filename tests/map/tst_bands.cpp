@@ -92,17 +92,9 @@ void TestBands::sameAsOneThread()
         view.setExtent(Rectangle(0, 0, 600, 600));
         pictures[k] = view.draw();
     }
-    // Antialiased edges that cross a band edge may differ in the last bit or two of coverage;
-    // anything else (a hatch out of step, a label cut off) differs by far more.
-    int worst = 0;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const QColor a(pictures[0].pixel(x, y)), b(pictures[1].pixel(x, y));
-            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                              std::abs(a.blue() - b.blue())});
-        }
-    }
-    QVERIFY2(worst <= 8, qPrintable(QString::number(worst)));
+    // Every band paints with the picture's own transform, clipped to its rows: edges that cross
+    // a band edge, hatches and outlines come out as one painter draws them.
+    QCOMPARE(pictures[1], pictures[0]);
 }
 
 QTEST_MAIN(TestBands)
