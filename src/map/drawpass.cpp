@@ -91,15 +91,17 @@ void DrawPass::drawLayerInto(QImage &img, int index)
     parallelFor(workers, [&](int) {
         for (int b = next++; b < bands; b = next++) {
             const int y0 = h * b / bands, y1 = h * (b + 1) / bands;
-            QImage band(bits + y0 * bpl, w, y1 - y0, bpl, format);
-            band.setDotsPerMeterX(img.dotsPerMeterX());
-            band.setDotsPerMeterY(img.dotsPerMeterY());
-            ViewTransform bt = t;
-            bt.oy -= y0;
-            QPainter p(&band);
+            // Every band paints on the whole picture, with the picture's own transform, clipped to
+            // its rows: edges that cross a band edge get the coverage one painter gives them, and
+            // hatches keep their step, so the picture is the one a single thread draws.
+            QImage whole(bits, w, h, bpl, format);
+            whole.setDevicePixelRatio(img.devicePixelRatio());
+            whole.setDotsPerMeterX(img.dotsPerMeterX());
+            whole.setDotsPerMeterY(img.dotsPerMeterY());
+            QPainter p(&whole);
             p.setRenderHint(QPainter::Antialiasing);
-            p.setBrushOrigin(0, -y0);   // hatches line up across bands
-            paintLayer(p, plan, bt, 0, 0, w, y1 - y0);
+            p.setClipRect(QRect(0, y0, w, y1 - y0));
+            paintLayer(p, plan, t, 0, y0, w, y1);
         }
     });
 }

@@ -39,6 +39,17 @@ Qt::PenStyle penStyle(int style)
     }
 }
 
+// A rectangle with its edges on a grid of 1/32 pixel. Qt's raster engine leaves out a rectangle
+// that is less than 1/64 pixel high once clipped, so that a rectangle reaching that little past a
+// clip edge lost the faint row it gives unclipped; on the grid, what reaches past an edge reaches
+// at least 1/32 pixel, and pictures drawn in clipped bands are the picture drawn whole.
+QRectF onGrid(double x, double y, double w, double h)
+{
+    const auto snap = [](double v) { return std::round(v * 32.0) / 32.0; };
+    const double x0 = snap(x), y0 = snap(y);
+    return QRectF(x0, y0, snap(x + w) - x0, snap(y + h) - y0);
+}
+
 // The pixel positions of the ring being drawn, kept per thread to save allocations.
 thread_local std::vector<QPointF> tPoints;
 
@@ -72,9 +83,19 @@ QPainter *FeaturePainter::fillPainter()
     if (mFillTried)
         return mFill.get();
     mFillTried = true;
-    if (!mRaster || mP.hasClipping() || mP.opacity() < 1.0 || mP.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (!mRaster || mP.opacity() < 1.0 || mP.compositionMode() != QPainter::CompositionMode_SourceOver)
         return nullptr;
     auto *img = static_cast<QImage *>(mP.device());
+    // A clip the second painter can take over exactly: one rectangle of whole device pixels
+    // (a band's rows).
+    QRegion clip;
+    if (mP.hasClipping()) {
+        if (!mP.worldTransform().isIdentity() || img->devicePixelRatio() != 1.0)
+            return nullptr;
+        clip = mP.clipRegion();
+        if (clip.rectCount() != 1)
+            return nullptr;
+    }
     // The same pixels as the image the painter draws on (already its own: the painter made it so).
     mFillImage = QImage(img->bits(), img->width(), img->height(), img->bytesPerLine(), img->format());
     mFillImage.setDevicePixelRatio(img->devicePixelRatio());
@@ -86,6 +107,8 @@ QPainter *FeaturePainter::fillPainter()
         return nullptr;
     }
     mFill->setWorldTransform(mP.worldTransform());
+    if (!clip.isEmpty())
+        mFill->setClipRegion(clip);
     mFill->setBrushOrigin(mP.brushOrigin());
     mFill->setPen(mNoPen);
     mFill->setBrush(mNoBrush);
@@ -112,7 +135,7 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
             paperDot(tl, c);
         } else {
             const double grow = look.hasOutline ? look.outline.widthF() / 2.0 : 0.0;
-            mP.fillRect(QRectF(tl.x() - grow, tl.y() - grow, std::max(w + 2 * grow, mT.unit), std::max(h + 2 * grow, mT.unit)), c);
+            mP.fillRect(onGrid(tl.x() - grow, tl.y() - grow, std::max(w + 2 * grow, mT.unit), std::max(h + 2 * grow, mT.unit)), c);
         }
         return;
     }
@@ -123,9 +146,9 @@ void FeaturePainter::polygon(uint32_t r, const Look &look)
         // cost of two rectangles rather than a polygon.
         const QPointF tl = mT.toPixel(b.minX, b.maxY);
         const double half = look.outline.widthF() / 2.0;
-        mP.fillRect(QRectF(tl.x() - half, tl.y() - half, w + 2 * half, h + 2 * half), look.outlineColor);
+        mP.fillRect(onGrid(tl.x() - half, tl.y() - half, w + 2 * half, h + 2 * half), look.outlineColor);
         if (w > 2 * half && h > 2 * half)
-            mP.fillRect(QRectF(tl.x() + half, tl.y() + half, w - 2 * half, h - 2 * half), look.fill);
+            mP.fillRect(onGrid(tl.x() + half, tl.y() + half, w - 2 * half, h - 2 * half), look.fill);
         return;
     }
     const uint32_t p0 = mS.featureParts[r], p1 = mS.featureParts[r + 1];
@@ -252,7 +275,7 @@ void FeaturePainter::point(uint32_t r, const Look &look)
             const QPointF c = mT.toPixel(mS.x(v), mS.y(v));
             switch (look.markerStyle) {
             case MarkerSquare:
-                mP.fillRect(QRectF(c.x() - d / 2, c.y() - d / 2, d, d), look.color);
+                mP.fillRect(onGrid(c.x() - d / 2, c.y() - d / 2, d, d), look.color);
                 break;
             case MarkerTriangle: {
                 const QPointF tri[3] = {{c.x(), c.y() - d / 2}, {c.x() + d / 2, c.y() + d / 2}, {c.x() - d / 2, c.y() + d / 2}};

@@ -49,11 +49,16 @@ void TestBands::sameAsOneThread_data()
     QTest::addColumn<int>("fillStyle");
     QTest::addColumn<bool>("zones");
     QTest::addColumn<bool>("labels");
-    QTest::newRow("solid") << 0 << false << false;
-    QTest::newRow("diagonal hatch") << 4 << false << false;
-    QTest::newRow("light grey") << 8 << false << false;
-    QTest::newRow("zone classes") << 0 << true << false;
-    QTest::newRow("labels") << 0 << false << true;
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("solid") << 0 << false << false << 1.0;
+    QTest::newRow("diagonal hatch") << 4 << false << false << 1.0;
+    QTest::newRow("light grey") << 8 << false << false << 1.0;
+    QTest::newRow("zone classes") << 0 << true << false << 1.0;
+    QTest::newRow("labels") << 0 << false << true << 1.0;
+    // High-density screens: more device pixels, outlines and hatches scaled by the ratio.
+    QTest::newRow("ratio 2") << 0 << false << false << 2.0;
+    QTest::newRow("ratio 2, hatch") << 4 << false << false << 2.0;
+    QTest::newRow("ratio 1.5, zones") << 0 << true << false << 1.5;
 }
 
 void TestBands::sameAsOneThread()
@@ -61,11 +66,13 @@ void TestBands::sameAsOneThread()
     QFETCH(int, fillStyle);
     QFETCH(bool, zones);
     QFETCH(bool, labels);
+    QFETCH(double, ratio);
     QImage pictures[2];
     for (int k = 0; k < 2; ++k) {
         MapView view;
         view.setThreadCount(k == 0 ? 1 : 7);
         view.setSize(QSize(640, 480));
+        view.setDevicePixelRatio(ratio);
         auto grid = std::make_unique<MapLayer>();
         QVERIFY(grid->setFile(mBlocks));
         grid->symbol().style = fillStyle;
@@ -92,17 +99,9 @@ void TestBands::sameAsOneThread()
         view.setExtent(Rectangle(0, 0, 600, 600));
         pictures[k] = view.draw();
     }
-    // Antialiased edges that cross a band edge may differ in the last bit or two of coverage;
-    // anything else (a hatch out of step, a label cut off) differs by far more.
-    int worst = 0;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const QColor a(pictures[0].pixel(x, y)), b(pictures[1].pixel(x, y));
-            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                              std::abs(a.blue() - b.blue())});
-        }
-    }
-    QVERIFY2(worst <= 8, qPrintable(QString::number(worst)));
+    // Every band paints with the picture's own transform, clipped to its rows: edges that cross
+    // a band edge, hatches and outlines come out as one painter draws them.
+    QCOMPARE(pictures[1], pictures[0]);
 }
 
 QTEST_MAIN(TestBands)

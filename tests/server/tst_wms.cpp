@@ -165,9 +165,9 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath("render.png");
         QString err;
-        // One thread, as the service draws (--draw-threads 1): a drawing in bands on several
-        // threads is not the same to the pixel.
-        QCOMPARE(testsupport::render(QStringList{"--threads", "1", "--size", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+        // The service draws on one thread (--draw-threads 1), urbix-render in bands on all cores:
+        // the same picture to the pixel.
+        QCOMPARE(testsupport::render(QStringList{"--size", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
                                                  "--extent", box, "--out", out}
                                          + renderOptions + QStringList{planFolder()}, &err),
                  0);
