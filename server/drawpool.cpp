@@ -16,25 +16,10 @@
 
 namespace urbix::serve {
 
-namespace {
-
-class CollectMessages : public Messages
-{
-public:
-    QMessageBox::StandardButton show(const MessageRequest &request) override
-    {
-        texts << request.text;
-        return request.defaultButton;
-    }
-    QStringList texts;
-};
-
-} // namespace
-
 DrawSlot::DrawSlot(const QString &dataFolder, int threads)
     : mDataFolder(dataFolder)
 {
-    CollectMessages quiet;   // the plan's damage is told once, at start, by the plan itself
+    KeptMessages quiet;   // the plan's damage is told once, at start, by the plan itself
     buildLayers(mView.layers(), dataFolder, quiet);
     mView.setThreadCount(threads);
     // The legend of a zone map is part of the picture, as in urbix-render and on screen.
@@ -53,7 +38,7 @@ QString DrawSlot::applyStyle(const MapStyle &style)
 {
     if (style == mStyle)
         return {};
-    CollectMessages messages;
+    KeptMessages messages;
     const MapTarget target = MapTarget::of(mView);
     ReferenceLayers references(target, mMarks);
     // A switch flipped in one style and not in the other is flipped back or forth.
@@ -70,7 +55,7 @@ QString DrawSlot::applyStyle(const MapStyle &style)
             zones.chooseZone(style.zone);
     }
     mStyle = style;
-    return messages.texts.join(QLatin1Char(' '));
+    return messages.texts().join(QLatin1Char(' '));
 }
 
 QByteArray DrawSlot::png(const QImage &picture)
@@ -96,11 +81,11 @@ QByteArray DrawSlot::png(const QImage &picture)
 }
 
 DrawPool::DrawPool(const QString &dataFolder, int count, int threads, int maxWaiting)
-    : mMaxWaiting(maxWaiting)
+    : mFree(maxWaiting)
 {
     for (int i = 0; i < std::max(1, count); ++i) {
         mSlots.push_back(std::make_unique<DrawSlot>(dataFolder, threads));
-        mFree.push_back(mSlots.back().get());
+        mFree.add(mSlots.back().get());
     }
 }
 
@@ -112,28 +97,13 @@ DrawPool::Lease::~Lease()
 
 DrawPool::Lease DrawPool::acquire(int waitMs)
 {
-    std::unique_lock lock(mMutex);
-    if (mFree.empty()) {
-        if (mWaiting >= mMaxWaiting)
-            return {};
-        ++mWaiting;
-        const bool got = mFreed.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !mFree.empty(); });
-        --mWaiting;
-        if (!got)
-            return {};
-    }
-    DrawSlot *slot = mFree.back();
-    mFree.pop_back();
-    return Lease(this, slot);
+    DrawSlot *slot = mFree.take(waitMs);
+    return slot ? Lease(this, slot) : Lease();
 }
 
 void DrawPool::release(DrawSlot *slot)
 {
-    {
-        const std::lock_guard lock(mMutex);
-        mFree.push_back(slot);
-    }
-    mFreed.notify_one();
+    mFree.give(slot);
 }
 
 } // namespace urbix::serve

@@ -6,6 +6,7 @@
 #include "map/mapview.h"
 #include "thematic/menumarks.h"
 #include "thematic/zonelegend.h"
+#include "ui/leasepool.h"
 
 #include <QByteArray>
 #include <QString>
@@ -79,11 +80,7 @@ private:
     void release(DrawSlot *slot);
 
     std::vector<std::unique_ptr<DrawSlot>> mSlots;
-    std::vector<DrawSlot *> mFree;
-    int mWaiting = 0;
-    int mMaxWaiting;
-    std::mutex mMutex;
-    std::condition_variable mFreed;
+    LeasePool<DrawSlot> mFree;
 };
 
 } // namespace urbix::serve

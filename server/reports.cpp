@@ -32,15 +32,9 @@ namespace urbix::serve {
 
 namespace {
 
-class QuietMessages : public Messages
+KeptMessages &quiet()
 {
-public:
-    QMessageBox::StandardButton show(const MessageRequest &request) override { return request.defaultButton; }
-};
-
-QuietMessages &quiet()
-{
-    static QuietMessages m;
+    static KeptMessages m;
     return m;
 }
 

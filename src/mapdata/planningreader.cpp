@@ -469,11 +469,11 @@ PlanningRowResult readThroughWorker(const QString &dataFolder, const QString &st
 }
 
 PlanningReaderPool::PlanningReaderPool(int count, const PlanningReaderSettings &settings, int maxWaiting)
-    : mMaxWaiting(maxWaiting)
+    : mFree(maxWaiting)
 {
     for (int i = 0; i < std::max(1, count); ++i) {
         mReaders.push_back(std::make_unique<PlanningReader>(settings));
-        mFree.push_back(mReaders.back().get());
+        mFree.add(mReaders.back().get());
     }
 }
 
@@ -495,29 +495,13 @@ PlanningReaderPool::Lease::~Lease()
 
 PlanningReaderPool::Lease PlanningReaderPool::acquire(int waitMs)
 {
-    std::unique_lock lock(mMutex);
-    if (mFree.empty()) {
-        if (mWaiting >= mMaxWaiting)
-            return {};
-        ++mWaiting;
-        const bool got = mFreed.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMs)), [this] { return !mFree.empty(); });
-        --mWaiting;
-        if (!got)
-            return {};
-    }
-    PlanningReader *reader = mFree.back();
-    mFree.pop_back();
-    lock.unlock();
-    return Lease(this, reader);
+    PlanningReader *reader = mFree.take(waitMs);
+    return reader ? Lease(this, reader) : Lease();
 }
 
 void PlanningReaderPool::release(PlanningReader *reader)
 {
-    {
-        const std::lock_guard lock(mMutex);
-        mFree.push_back(reader);
-    }
-    mFreed.notify_one();
+    mFree.give(reader);
 }
 
 void PlanningReaderPool::start()

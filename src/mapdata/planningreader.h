@@ -21,6 +21,7 @@
 // has one such reader; a program that reads on many threads at once holds a pool of them, each
 // with its own worker.
 #include "mapdata/planningdb.h"
+#include "ui/leasepool.h"
 
 #include <QString>
 
@@ -137,11 +138,7 @@ private:
     void release(PlanningReader *reader);
 
     std::vector<std::unique_ptr<PlanningReader>> mReaders;
-    std::vector<PlanningReader *> mFree;
-    int mWaiting = 0;
-    int mMaxWaiting;
-    std::mutex mMutex;
-    std::condition_variable mFreed;
+    LeasePool<PlanningReader> mFree;
 };
 
 } // namespace urbix

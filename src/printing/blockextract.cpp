@@ -58,13 +58,6 @@ QPainterPath blockPath(const mapkit::Recordset &blocks, const QRectF &frame, con
     return path;
 }
 
-// The layer stack's messages of a load without a window: not shown, the loading goes on.
-class QuietMessages : public Messages
-{
-public:
-    QMessageBox::StandardButton show(const MessageRequest &request) override { return request.defaultButton; }
-};
-
 QString regionName(const mapkit::Value &perMap)
 {
     bool ok = false;
@@ -222,7 +215,7 @@ QString writeBlockExtract(const QString &dataFolder, const QString &blockId, con
 {
     mapkit::MapView view;
     view.setSize(QSize(1000, 700));
-    QuietMessages messages;
+    KeptMessages messages;
     KeptLayer regions = buildLayers(view.layers(), dataFolder, messages);
     if (!view.layers().item(layername::Ot))
         return QStringLiteral("Ο φάκελος %1 δεν έχει χάρτη Οικοδομικών Τετραγώνων (ot.shp).").arg(dataFolder);

@@ -27,25 +27,13 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString &file, const QString &docName
     return printer;
 }
 
-// The report's messages without a window: kept, to be told to the caller.
-class KeptMessages : public Messages
-{
-public:
-    QMessageBox::StandardButton show(const MessageRequest &request) override
-    {
-        texts << request.text;
-        return request.defaultButton;
-    }
-    QStringList texts;
-};
-
 // Fills reports with the terms of blockId; the report's own message when it cannot.
 QString filled(const QString &blockId, const KeptMessages &messages, ReportWindows &reports)
 {
     if (reports.fillBlockTerms(blockId))
         return {};
-    return messages.texts.isEmpty() ? QStringLiteral("Οι όροι δόμησης του Ο.Τ. %1 δεν βρέθηκαν.").arg(blockId)
-                                    : messages.texts.join(QLatin1Char(' '));
+    return messages.texts().isEmpty() ? QStringLiteral("Οι όροι δόμησης του Ο.Τ. %1 δεν βρέθηκαν.").arg(blockId)
+                                    : messages.texts().join(QLatin1Char(' '));
 }
 
 } // namespace

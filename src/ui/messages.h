@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -72,6 +73,22 @@ public:
 private:
     QList<MessageRequest> mShown;
     QList<QMessageBox::StandardButton> mAnswers;
+};
+
+// For work without windows (the small commands, a service): keeps the text of every request, for
+// the caller to tell as it can, and answers each with its default button.
+class KeptMessages : public Messages
+{
+public:
+    QMessageBox::StandardButton show(const MessageRequest &request) override
+    {
+        mTexts.append(request.text);
+        return request.defaultButton;
+    }
+    const QStringList &texts() const { return mTexts; }
+
+private:
+    QStringList mTexts;
 };
 
 } // namespace urbix
