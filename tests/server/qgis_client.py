@@ -2,11 +2,18 @@
 """QGIS as a client of urbix-serve, headless: adds the WMS layer from the capabilities, draws it
 and identifies the block under a point. Exit 77 (skipped) where python3-qgis is not installed.
 usage: qgis_client.py BIN_DIR [SCREENSHOT.png]"""
+import atexit
 import os
+import shutil
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+# QGIS leaves folders of its own in the temporary folder: give it one that goes with this run.
+_own_tmp = tempfile.mkdtemp(prefix="urbix-qgis-client-")
+atexit.register(shutil.rmtree, _own_tmp, True)
+os.environ["TMPDIR"] = _own_tmp
 try:
     from qgis.core import (QgsApplication, QgsMapSettings, QgsMapRendererSequentialJob, QgsPointXY,
                            QgsRaster, QgsRasterLayer, QgsRectangle, QgsCoordinateReferenceSystem)
