@@ -16,11 +16,11 @@
 
 namespace urbix::serve {
 
-DrawSlot::DrawSlot(const QString &dataFolder, int threads)
+DrawSlot::DrawSlot(const QString &dataFolder, int threads, const mapkit::Layers *readFrom)
     : mDataFolder(dataFolder)
 {
     KeptMessages quiet;   // the plan's damage is told once, at start, by the plan itself
-    buildLayers(mView.layers(), dataFolder, quiet);
+    buildLayers(mView.layers(), dataFolder, quiet, {}, readFrom);
     mView.setThreadCount(threads);
     // The legend of a zone map is part of the picture, as in urbix-render and on screen.
     mLegend = std::make_unique<ZoneLegend>(mView);
@@ -80,11 +80,12 @@ QByteArray DrawSlot::png(const QImage &picture)
     return bytes;
 }
 
-DrawPool::DrawPool(const QString &dataFolder, int count, int threads, int maxWaiting)
+DrawPool::DrawPool(const QString &dataFolder, int count, int threads, int maxWaiting,
+                   const mapkit::Layers *readFrom)
     : mFree(maxWaiting)
 {
     for (int i = 0; i < std::max(1, count); ++i) {
-        mSlots.push_back(std::make_unique<DrawSlot>(dataFolder, threads));
+        mSlots.push_back(std::make_unique<DrawSlot>(dataFolder, threads, readFrom));
         mFree.add(mSlots.back().get());
     }
 }

@@ -31,7 +31,7 @@ struct MapStyle
 class DrawSlot
 {
 public:
-    DrawSlot(const QString &dataFolder, int threads);
+    DrawSlot(const QString &dataFolder, int threads, const mapkit::Layers *readFrom = nullptr);
     ~DrawSlot();
 
     mapkit::MapView &view() { return mView; }
@@ -53,8 +53,10 @@ private:
 class DrawPool
 {
 public:
-    // count maps, each drawing on threads threads; at most maxWaiting requests wait.
-    DrawPool(const QString &dataFolder, int count, int threads, int maxWaiting);
+    // count maps, each drawing on threads threads; at most maxWaiting requests wait. The maps
+    // share the features of readFrom's layers (the plan's, read once) instead of reading them.
+    DrawPool(const QString &dataFolder, int count, int threads, int maxWaiting,
+             const mapkit::Layers *readFrom = nullptr);
 
     // A map for the time of one request; empty when none became free in time.
     class Lease

@@ -11,6 +11,7 @@
 #include "httpservice.h"
 #include "reports.h"
 #include "service.h"
+#include "ui/quietqt.h"
 
 #include "app/fonts.h"
 #include "mapdata/planningreader.h"
@@ -62,6 +63,8 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // Standard error is the service's log: its own lines only, not Qt's start-up notices.
+    urbix::quietQtNotices();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("urbix-serve"));
@@ -114,7 +117,7 @@ int main(int argc, char **argv)
     if (files.isEmpty())
         return fail(QStringLiteral("the page's files are missing: %1").arg(error));
 
-    WindowlessReports reports(folder);
+    WindowlessReports reports(folder, &service.plan.layers());
     service.reports = &reports;
 
     // Enough connections for every drawing map to be busy while others wait or are turned away.

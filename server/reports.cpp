@@ -102,13 +102,14 @@ QHash<QString, TermPlace> placesOf(const TermsPreview &page)
 
 } // namespace
 
-WindowlessReports::WindowlessReports(const QString &dataFolder, QObject *parent)
+WindowlessReports::WindowlessReports(const QString &dataFolder, const mapkit::Layers *readFrom,
+                                     QObject *parent)
     : QObject(parent)
     , mDataFolder(dataFolder)
     , mReports(std::make_unique<ReportWindows>(dataFolder, quiet()))
     , mExtractView(std::make_unique<mapkit::MapView>())
 {
-    buildLayers(mExtractView->layers(), dataFolder, quiet());
+    buildLayers(mExtractView->layers(), dataFolder, quiet(), {}, readFrom);
     if (mReports->preview())
         mPlaces = placesOf(*mReports->preview());
 }

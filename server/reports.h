@@ -40,8 +40,10 @@ class WindowlessReports : public QObject
 {
     Q_OBJECT
 public:
-    // Made on the main thread, with the plan's folder.
-    explicit WindowlessReports(const QString &dataFolder, QObject *parent = nullptr);
+    // Made on the main thread, with the plan's folder; its map shares the features of readFrom's
+    // layers (the plan's, read once) instead of reading them again.
+    explicit WindowlessReports(const QString &dataFolder, const mapkit::Layers *readFrom = nullptr,
+                               QObject *parent = nullptr);
     ~WindowlessReports() override;
 
     // Runs job on the main thread and returns its reply; 503 when it did not end within waitMs

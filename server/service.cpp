@@ -7,7 +7,7 @@ namespace urbix::serve {
 Service::Service(const QString &dataFolder, int workers, int drawThreads, int readers, QStringList *notes)
     : plan(dataFolder, notes)
     , projections(plan.projectionText())
-    , pool(dataFolder, workers, drawThreads, workers * 8)
+    , pool(dataFolder, workers, drawThreads, workers * 8, &plan.layers())
     , readers(readers, planningReaderSettings(), std::max(4, workers * 2))
 {
     if (!projections.planCrsNote().isEmpty() && notes)

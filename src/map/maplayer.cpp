@@ -50,12 +50,32 @@ bool MapLayer::setFile(const QString &path)
         return false;
     }
     mStore = std::move(read.store);
+    setDefaultSymbol();
+    return true;
+}
+
+bool MapLayer::shareFile(const MapLayer &other)
+{
+    mFile = other.mFile;
+    mStore = other.mStore;
+    mError = other.mError;
+    mAnnounced = other.mAnnounced;
+    mDamaged = other.mDamaged;
+    if (mName.isEmpty())
+        mName = QFileInfo(mFile).completeBaseName();
+    if (!mStore)
+        return false;
+    setDefaultSymbol();
+    return true;
+}
+
+void MapLayer::setDefaultSymbol()
+{
     mSymbol = Symbol();
     if (mStore->shapeType == ShapePolygon)
         mSymbol.color = defaultFill(mName);
     else if (mStore->shapeType == ShapePoint)
         mSymbol.size = 5;
-    return true;
 }
 
 int MapLayer::shapeType() const

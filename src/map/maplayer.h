@@ -37,6 +37,11 @@ public:
     // A file that cannot be read leaves the layer not valid, with the reason in errorString();
     // a file that can be read only in part gives the features that could be read.
     bool setFile(const QString &path);
+    // Takes the file other has read, and what was read of it, without reading it again: the two
+    // layers share their features, which nothing changes once read. The symbol is the one setFile
+    // would give; name, renderer and visibility stay this layer's own. Returns whether other's
+    // file was read.
+    bool shareFile(const MapLayer &other);
     QString file() const { return mFile; }
     bool valid() const { return bool(mStore); }
     QString errorString() const { return mError; }
@@ -92,6 +97,7 @@ public:
     std::shared_ptr<const FeatureStore> store() const { return mStore; }
 
 private:
+    void setDefaultSymbol();
     Recordset filtered(std::vector<uint32_t> candidates, const QString &expression) const;
 
     QString mFile;

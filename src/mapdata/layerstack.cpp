@@ -91,15 +91,28 @@ constexpr qint64 kBigFileBytes = qint64(4) << 20;
 
 // Reads the file of each row into its layer. The big files are read side by side on threads of
 // their own while the small ones are read here, in turn; on a small plan no thread is started.
-// Returns whether each file was read.
+// A file that a layer of readFrom holds is shared with it instead. Returns whether each file was
+// read.
 std::vector<char> readLayerFiles(const std::vector<std::unique_ptr<mapkit::MapLayer>> &made,
-                                 const QStringList &paths)
+                                 const QStringList &paths, const mapkit::Layers *readFrom)
 {
     std::vector<char> valid(made.size(), 0);
     std::vector<char> onThread(made.size(), 0);
+    std::vector<char> shared(made.size(), 0);
     std::vector<std::thread> readers;
+    if (readFrom) {
+        for (size_t i = 0; i < made.size(); ++i) {
+            for (int j = 0; j < readFrom->count() && !shared[i]; ++j) {
+                const mapkit::MapLayer *other = readFrom->item(j);
+                if (other->file() == paths[int(i)]) {
+                    valid[i] = made[i]->shareFile(*other);
+                    shared[i] = 1;
+                }
+            }
+        }
+    }
     for (size_t i = 0; i < made.size(); ++i) {
-        if (QFileInfo(paths[int(i)]).size() < kBigFileBytes)
+        if (shared[i] || QFileInfo(paths[int(i)]).size() < kBigFileBytes)
             continue;
         try {
             readers.emplace_back([&made, &valid, &paths, i] {
@@ -111,7 +124,7 @@ std::vector<char> readLayerFiles(const std::vector<std::unique_ptr<mapkit::MapLa
         }
     }
     for (size_t i = 0; i < made.size(); ++i) {
-        if (!onThread[i])
+        if (!onThread[i] && !shared[i])
             valid[i] = made[i]->setFile(paths[int(i)]);
     }
     for (std::thread &t : readers)
@@ -122,7 +135,7 @@ std::vector<char> readLayerFiles(const std::vector<std::unique_ptr<mapkit::MapLa
 } // namespace
 
 KeptLayer buildLayers(mapkit::Layers &layers, const QString &dataFolder, Messages &messages,
-                      const LayerAdder &add)
+                      const LayerAdder &add, const mapkit::Layers *readFrom)
 {
     const auto table = layerTable();
     std::vector<std::unique_ptr<mapkit::MapLayer>> made;
@@ -131,7 +144,7 @@ KeptLayer buildLayers(mapkit::Layers &layers, const QString &dataFolder, Message
         made.push_back(std::make_unique<mapkit::MapLayer>());
         paths << dataFilePath(dataFolder, QString::fromLatin1(row.file));
     }
-    const std::vector<char> valid = readLayerFiles(made, paths);
+    const std::vector<char> valid = readLayerFiles(made, paths, readFrom);
 
     // A file that is there but reads badly is told of once, after the last row; so is a folder
     // without any of the files. A missing file alone is no fault: a plan may leave a layer out.

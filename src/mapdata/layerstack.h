@@ -62,8 +62,11 @@ QString layerRefusedMessage(const QString &layerName);
 // or read short) and what was read of them; or, when none of the files is in the folder, which
 // folder was read and what it should hold (layerdamage.h).
 // Returns the layer object of the regions row (see KeptLayer).
+// readFrom, when given, holds layers another buildLayers read of the same folder: a file one of
+// them holds is shared with it (MapLayer::shareFile), not read again, so that several maps of one
+// plan (a service's) hold its features once.
 KeptLayer buildLayers(mapkit::Layers &layers, const QString &dataFolder, Messages &messages,
-                      const LayerAdder &add = {});
+                      const LayerAdder &add = {}, const mapkit::Layers *readFrom = nullptr);
 
 // Makes text field otno the labels of layer: "Arial" 8 pt, no background box; the colour of the
 // text is not set.

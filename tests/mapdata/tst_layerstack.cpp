@@ -108,6 +108,8 @@ private slots:
     void refusedLayer();
     void upperCaseFiles();
     void bigFilesLoadTheSame();
+    void sharedReadingSameStack_data();
+    void sharedReadingSameStack();
     void findDataFileOnlyInFolder_data();
     void findDataFileOnlyInFolder();
     void updateDateGreekShortForm();
@@ -348,6 +350,53 @@ void TestLayerStack::bigFilesLoadTheSame()
     QVERIFY(regions.isInMap());
     QCOMPARE(regions.get()->recordCount(), 1);
     QCOMPARE(w.map.fullExtent(), mapkit::Rectangle(0, 0, 1000, 1000));
+}
+
+void TestLayerStack::sharedReadingSameStack_data()
+{
+    QTest::addColumn<QStringList>("left");     // files left out of the plan
+    QTest::addColumn<QString>("broken");       // a file made unreadable
+    QTest::addColumn<bool>("big");              // detail.shp of several megabytes (read on a thread)
+    QTest::newRow("whole plan") << QStringList() << QString() << false;
+    QTest::newRow("a layer left out") << QStringList({"train.shp"}) << QString() << false;
+    QTest::newRow("a damaged layer") << QStringList() << QStringLiteral("odoi.shp") << false;
+    QTest::newRow("a big layer") << QStringList({"detail.shp"}) << QString() << true;
+}
+
+// A second stack built from the layers of a first shares their features, reads nothing again
+// and comes out as the first: names, order, colours, visibility and what the user is told.
+void TestLayerStack::sharedReadingSameStack()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QString, broken);
+    QFETCH(bool, big);
+    QTemporaryDir dir;
+    QVERIFY(fixture::writePlan(dir.path(), left));
+    if (big)
+        QVERIFY(fixture::writeBigPolygon(dir.path(), "detail.shp", 400000));
+    if (!broken.isEmpty()) {
+        QFile f(QDir(dir.path()).filePath(broken));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("this is not a shapefile");
+    }
+    mapkit::MapWidget first, second;
+    ScriptedMessages firstTold, secondTold;
+    buildLayers(first.layers(), dir.path(), firstTold);
+    buildLayers(second.layers(), dir.path(), secondTold, {}, &first.layers());
+
+    const mapkit::Layers &a = first.layers(), &b = second.layers();
+    QCOMPARE(layerNames(b), layerNames(a));
+    for (int i = 0; i < a.count(); ++i) {
+        const mapkit::MapLayer &x = *a.item(i), &y = *b.item(i);
+        QVERIFY(x.store());
+        QCOMPARE(y.store().get(), x.store().get());   // the same features, not a copy
+        QCOMPARE(y.file(), x.file());
+        QCOMPARE(y.symbol().qcolor(), x.symbol().qcolor());
+        QCOMPARE(y.symbol().size, x.symbol().size);
+        QCOMPARE(y.visible(), x.visible());
+        QCOMPARE(y.recordCount(), x.recordCount());
+    }
+    QCOMPARE(secondTold.texts(), firstTold.texts());
 }
 
 void TestLayerStack::findDataFileOnlyInFolder_data()
