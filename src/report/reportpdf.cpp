@@ -27,13 +27,20 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString &file, const QString &docName
     return printer;
 }
 
-// Fills reports with the terms of blockId; the report's own message when it cannot.
-QString filled(const QString &blockId, const KeptMessages &messages, ReportWindows &reports)
+using PdfWriter = QString (*)(ReportWindows &, const QString &, const QDate &);
+
+// Fills a report of the plan of dataFolder with the terms of blockId and writes its page with
+// write; the report's own message when the terms cannot be had.
+QString writeBlockPdf(const QString &dataFolder, const QString &blockId, const QString &pdfFile,
+                      const QDate &issued, PdfWriter write)
 {
-    if (reports.fillBlockTerms(blockId))
-        return {};
-    return messages.texts().isEmpty() ? QStringLiteral("Οι όροι δόμησης του Ο.Τ. %1 δεν βρέθηκαν.").arg(blockId)
-                                    : messages.texts().join(QLatin1Char(' '));
+    KeptMessages messages;
+    ReportWindows reports(dataFolder, messages);
+    if (!reports.fillBlockTerms(blockId))
+        return messages.texts().isEmpty()
+            ? QStringLiteral("Οι όροι δόμησης του Ο.Τ. %1 δεν βρέθηκαν.").arg(blockId)
+            : messages.texts().join(QLatin1Char(' '));
+    return write(reports, pdfFile, issued);
 }
 
 } // namespace
@@ -64,21 +71,15 @@ QString writeLandUsePdf(ReportWindows &reports, const QString &pdfFile, const QD
 QString writeTermsPdf(const QString &dataFolder, const QString &blockId, const QString &pdfFile,
                       const QDate &issued)
 {
-    KeptMessages messages;
-    ReportWindows reports(dataFolder, messages);
-    if (const QString e = filled(blockId, messages, reports); !e.isEmpty())
-        return e;
-    return writeTermsPdf(reports, pdfFile, issued);
+    return writeBlockPdf(dataFolder, blockId, pdfFile, issued,
+                         static_cast<PdfWriter>(&writeTermsPdf));
 }
 
 QString writeLandUsePdf(const QString &dataFolder, const QString &blockId, const QString &pdfFile,
                         const QDate &issued)
 {
-    KeptMessages messages;
-    ReportWindows reports(dataFolder, messages);
-    if (const QString e = filled(blockId, messages, reports); !e.isEmpty())
-        return e;
-    return writeLandUsePdf(reports, pdfFile, issued);
+    return writeBlockPdf(dataFolder, blockId, pdfFile, issued,
+                         static_cast<PdfWriter>(&writeLandUsePdf));
 }
 
 } // namespace urbix
