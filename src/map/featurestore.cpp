@@ -88,6 +88,17 @@ public:
                const FeatureStore::Box &rect, std::vector<uint32_t> &out) const;
 };
 
+namespace {
+
+// A position on the index's 65536 × 65536 grid. A box reaching to infinity (or an extent that
+// does) has no centre: NaN, put at the grid's first cell rather than converted, which is undefined.
+uint32_t gridCell(double v)
+{
+    return v >= 0 ? uint32_t(std::min(v, 65535.0)) : 0;
+}
+
+} // namespace
+
 SpatialIndex::SpatialIndex(const std::vector<FeatureStore::Box, UninitAllocator<FeatureStore::Box>> &boxes, const Rectangle &extent)
 {
     const size_t n = boxes.size();
@@ -107,9 +118,9 @@ SpatialIndex::SpatialIndex(const std::vector<FeatureStore::Box, UninitAllocator<
     slices(m, [&](size_t a, size_t b) {
         for (size_t k = a; k < b; ++k) {
             const FeatureStore::Box &bx = boxes[withGeometry[k]];
-            const double cx = std::clamp(((bx.minX + bx.maxX) / 2 - x0) * sx, 0.0, 65535.0);
-            const double cy = std::clamp(((bx.minY + bx.maxY) / 2 - y0) * sy, 0.0, 65535.0);
-            keys[k] = (uint64_t(hilbert(uint32_t(cx), uint32_t(cy))) << 32) | withGeometry[k];
+            const uint32_t cx = gridCell(((bx.minX + bx.maxX) / 2 - x0) * sx);
+            const uint32_t cy = gridCell(((bx.minY + bx.maxY) / 2 - y0) * sy);
+            keys[k] = (uint64_t(hilbert(cx, cy)) << 32) | withGeometry[k];
         }
     });
     std::vector<uint32_t>().swap(withGeometry);

@@ -65,8 +65,9 @@ private:
     QHash<quint64, QVector<QRectF>> mCells;
 };
 
+// area: where a label can still reach into the picture, in the transform's pixels.
 void paintLabels(QPainter &p, const LayerPlan &plan, const LabelRenderer &lr, const std::vector<uint32_t> &ids,
-                 const ViewTransform &t)
+                 const ViewTransform &t, const QRectF &area)
 {
     if (plan.labelColumn < 0)
         return;
@@ -85,7 +86,10 @@ void paintLabels(QPainter &p, const LayerPlan &plan, const LabelRenderer &lr, co
             continue;
         QPointF at;
         double angle = 0;
-        if (!fp.labelAnchor(r, &at, &angle))
+        // A line's anchor may lie far beyond the picture (its longest piece elsewhere), and a
+        // damaged file's may be no point at all (NaN): neither can show.
+        if (!fp.labelAnchor(r, &at, &angle) || !std::isfinite(at.x()) || !std::isfinite(at.y())
+            || !std::isfinite(angle) || !area.contains(at))
             continue;
         const QRectF box = fm.boundingRect(text);
         const QRectF centred(-box.width() / 2, -fm.height() / 2, box.width(), fm.height());
@@ -179,7 +183,8 @@ void paintLayer(QPainter &painter, const LayerPlan &plan, const ViewTransform &t
         std::sort(ids.begin(), ids.end());
 
     if (plan.labels) {
-        paintLabels(painter, plan, *static_cast<const LabelRenderer *>(plan.layer->renderer()), ids, t);
+        paintLabels(painter, plan, *static_cast<const LabelRenderer *>(plan.layer->renderer()), ids, t,
+                    QRectF(QPointF(px0 - mx, py0 - my), QPointF(px1 + mx, py1 + my)));
         return;
     }
     FeaturePainter fp(painter, s, t);

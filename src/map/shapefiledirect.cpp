@@ -55,10 +55,15 @@ struct Mapped
     // a big layer is then its store's, not its files' as well.
     void drop(qint64 from, qint64 to) const
     {
+        // A range that read no shape has an empty span (from past to): nothing to give back.
+        from = std::max<qint64>(from, 0);
+        to = std::min(to, size);
+        if (!data || from >= to)
+            return;
         const qint64 page = ::sysconf(_SC_PAGESIZE);
         from = (from + page - 1) / page * page;
-        to = std::min(to, size) / page * page;
-        if (data && to > from)
+        to = to / page * page;
+        if (to > from)
             ::madvise(const_cast<uchar *>(data) + from, size_t(to - from), MADV_DONTNEED);
     }
 
