@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of their own (build-fuzz, or $URBIX_FUZZ_BUILD_DIR), then runs each on its seeds
-# for a fixed time. Fails on any finding (the input that found it is left in the build folder).
+# for a fixed time, or for a fixed number of inputs from a fixed random seed (the same inputs on
+# every run, so that a finding there comes from a change of the code, not from the luck of the
+# run). Fails on any finding (the input that found it is left in the build folder).
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 25)
+#        scripts/fuzz.sh --runs N               (N inputs a target, seed 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-25}
+if [ "${1:-}" = "--runs" ]; then
+  [[ "${2:-}" =~ ^[0-9]+$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS] | --runs N" >&2; exit 2; }
+  limit=(-runs="$2" -seed=1)
+  what="$2 inputs"
+  fixed=1
+else
+  seconds=${1:-25}
+  [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS] | --runs N" >&2; exit 2; }
+  limit=(-max_total_time="$seconds")
+  what="${seconds} s"
+  fixed=0
+fi
 dir=${URBIX_FUZZ_BUILD_DIR:-build-fuzz}
 mkdir -p "$dir"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DURBIX_FUZZ=ON \
@@ -34,9 +48,11 @@ for t in "${targets[@]}"; do
     exit 1
   fi
   corpus="$dir/corpus/$t"
+  # A fixed seed gives the same inputs only from the same starting corpus: the seeds alone.
+  if [ "$fixed" = 1 ]; then rm -rf "$corpus"; fi
   mkdir -p "$corpus" "$dir/findings/$t"
-  echo "== $t: ${seconds} s"
-  if ! "$bin/$t" "$corpus" "${seeds[$t]}" ${extra[$t]:-} -max_total_time="$seconds" -timeout=10 \
+  echo "== $t: $what"
+  if ! "$bin/$t" "$corpus" "${seeds[$t]}" ${extra[$t]:-} "${limit[@]}" -timeout=10 \
        -rss_limit_mb=2048 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$dir/findings/$t/" \
        >"$dir/$t.log" 2>&1; then
     tail -40 "$dir/$t.log"
