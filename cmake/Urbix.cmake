@@ -20,8 +20,8 @@ endfunction()
 # Test programs are kept out of the folder of the viewer and its plan (bin/), which a user opens:
 # they go to tests/bin/ of the build. URBIX_BIN_DIR (the viewer's folder: the programs and the
 # demo plan) and URBIX_TEST_BIN_DIR (this folder) are known to every test as macros. The
-# database reader that the planning database needs lies beside each program that reads it, so
-# tests/bin/ holds a link to it.
+# database reader that the planning database needs, and the GDAL module, lie beside each program
+# that uses them, so tests/bin/ holds links to them.
 set(URBIX_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests/bin)
 
 # urbix_add_qtest(NAME SOURCES <files...> LIBS <targets...> [TIMEOUT s])
@@ -40,8 +40,9 @@ function(urbix_add_qtest name)
     URBIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     URBIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     URBIX_TEST_BIN_DIR="${URBIX_TEST_BIN_DIR}")
-  # A test that reads the planning database needs the reader process beside it.
-  urbix_needs_programs(${name} urbix-dbworker urbix_test_worker)
+  # A test that reads the planning database needs the reader process beside it; one that reads
+  # a layer GDAL reads, the GDAL module.
+  urbix_needs_programs(${name} urbix-dbworker urbix_test_worker urbix-gdal urbix_test_gdal)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
@@ -82,6 +83,9 @@ function(urbix_install_program target)
   cmake_parse_arguments(ARG "COMMAND" "" "" ${ARGN})
   install(TARGETS ${target} RUNTIME DESTINATION ${URBIX_INSTALL_DIR})
   set_property(GLOBAL APPEND PROPERTY URBIX_INSTALLED_PROGRAMS ${target})
+  # Every program may meet a layer that only GDAL reads: the module is built with it.
+  # (a target name may be defined after this call).
+  add_dependencies(${target} urbix-gdal)
   if(ARG_COMMAND)
     set_property(GLOBAL APPEND PROPERTY URBIX_COMMANDS ${target})
     # A relative link, so that a staged install (DESTDIR, the package's tree) points inside it.

@@ -27,7 +27,8 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined" \
   >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
 targets=(urbix-fuzz-shapefile urbix-fuzz-dbf urbix-fuzz-rtf urbix-fuzz-planningcheck)
-cmake --build "$dir" -j6 --target "${targets[@]}"
+# The targets read layers GDAL reads through the GDAL module, linked in beside them.
+cmake --build "$dir" -j6 --target "${targets[@]}" urbix_test_gdal
 
 declare -A seeds=(
   [urbix-fuzz-shapefile]=tests/fuzz/seeds/shapefile

@@ -10,8 +10,8 @@
 
 namespace mapkit {
 
-// The one place that talks to GDAL: reading a shapefile into a FeatureStore, and evaluating an
-// attribute filter with OGR's own SQL dialect.
+// Reading a shapefile into a FeatureStore (GDAL, where it is needed, through gdaladapter.h), and
+// evaluating an attribute filter with OGR's own SQL dialect.
 
 struct ShapefileRead
 {

@@ -82,6 +82,8 @@ void TestDeb::contents()
                           // The map service: its page with Leaflet, the balancer's set-up, its units.
                           "/opt/urbix/www/index.html", "/opt/urbix/www/leaflet/leaflet.js",
                           "/opt/urbix/serve/haproxy.cfg", "/opt/urbix/serve/urbix-serve-pool",
+                          // GDAL, loaded by the programs from their folder when a layer needs it.
+                          "/opt/urbix/urbix-gdal.so",
                           "/lib/systemd/system/urbix-serve.service", "/lib/systemd/system/urbix-serve@.service"};
     for (const QString &program : QStringLiteral(URBIX_INSTALLED_PROGRAMS).split(','))
         wanted << "/opt/urbix/" + program;
@@ -163,6 +165,10 @@ void TestDeb::unpackedProgramsRun()
     const Run db = run(unpacked("usr/bin/urbix-db"), {folder, "select * from datadate"});
     QVERIFY2(db.status == 0, qPrintable(db.err));
     QVERIFY(db.out.startsWith("Date\t"));
+    // Started through its link, a command finds the GDAL module in its own folder.
+    const Run gdal = run(unpacked("usr/bin/urbix-shpdump"), {"--gdal", unpacked("opt/urbix/kx.shp")});
+    QVERIFY2(gdal.status == 0, qPrintable(gdal.err));
+    QVERIFY2(gdal.err.contains("GDAL"), qPrintable(gdal.err));
 }
 
 void TestDeb::unpackedViewerStartsAndEnds()
