@@ -137,9 +137,14 @@ bool readDbfHeader(const Mapped &m, TextDecoder &names, Dbf *dbf)
     for (int at = 32; at + 32 <= headerLength && d[at] != 0x0d; at += 32) {
         Field f;
         // As GDAL reads a name: up to its first NUL in 11 bytes, blanks and tabs on either side
-        // kept.
+        // kept; but a name that fills all 11 bytes loses the blanks at its end (all but a first).
         const char *name = reinterpret_cast<const char *>(d + at);
-        const QByteArray raw(name, qsizetype(strnlen(name, 11)));
+        qsizetype length = qsizetype(strnlen(name, 11));
+        if (length == 11) {
+            while (length > 1 && name[length - 1] == ' ')
+                --length;
+        }
+        const QByteArray raw(name, length);
         f.name = names.decode(raw);
         const char type = char(d[at + 11]);
         f.width = d[at + 16];

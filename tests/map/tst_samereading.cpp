@@ -198,6 +198,11 @@ const std::vector<Case> &cases()
         {"field name after a blank", true, [](Files &f) { put(f.dbf, descriptor(1), QByteArray(" name\0", 6)); }},
         {"field name after a tab", true, [](Files &f) { put(f.dbf, descriptor(2), QByteArray("\tval \0", 6)); }},
         {"field name with blanks after it", true, [](Files &f) { put(f.dbf, descriptor(2), QByteArray("val  \0", 6)); }},
+        // A name of 11 bytes has no NUL: the blanks at its end go, but for a first one.
+        {"field name blank-padded to 11 bytes", true, [](Files &f) { put(f.dbf, descriptor(2), QByteArray("val        ", 11)); }},
+        {"field name of 11 blanks", true, [](Files &f) { put(f.dbf, descriptor(2), QByteArray(11, ' ')); }},
+        {"field name of 11 letters", true, [](Files &f) { put(f.dbf, descriptor(2), QByteArray("valuesvalue", 11)); }},
+        {"field name of 11 bytes, a blank inside", true, [](Files &f) { put(f.dbf, descriptor(2), QByteArray("v a        ", 11)); }},
         {"Z shape in a 2D file", false, [](Files &f) { le(f.shp, shape(f, 5), 15); }},
         {"M shape in a 2D file", false, [](Files &f) { le(f.shp, shape(f, 6), 25); }},
         {"line shape in a polygon file", false, [](Files &f) { le(f.shp, shape(f, 6), 3); }},
