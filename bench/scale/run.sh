@@ -21,7 +21,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] 
 load() { uptime | sed 's/.*load average: //; s/,.*//'; }
 
 declare -A fig
-keys=(files_mb startup_ms load_ms peak_mb added_mb full_ms zoom_first_ms zoom_ms zone_ms search_ms view_ms)
+keys=(files_mb startup_ms load_ms peak_mb added_mb full_ms zoom_first_ms zoom_start_ms zoom_ms zone_ms search_ms view_ms)
 for n in "${sizes[@]}"; do
   dir="$work/$n"
   if [ ! -f "$dir/ot.shp" ] || [ ! -f "$dir/urbixdb.mdb" ]; then
@@ -48,6 +48,9 @@ for n in "${sizes[@]}"; do
   r=$("$bin/urbix-render" --json --repeat "$runs" --extent "$zoom" --out "$out/zoom.png" "$dir" 2>/dev/null)
   fig[$n,zoom_first_ms]=$(awk -v s="$(json "$r" first_s)" 'BEGIN { printf "%.1f", s * 1000 }')
   fig[$n,zoom_ms]=$(awk -v s="$(json "$r" warm_median_s)" 'BEGIN { printf "%.1f", s * 1000 }')
+  # The same view as a user zooms to it after the start: the full view drawn first, untimed.
+  r=$("$bin/urbix-render" --json --repeat 1 --start-full --extent "$zoom" --out "$out/zoom.png" "$dir" 2>/dev/null)
+  fig[$n,zoom_start_ms]=$(awk -v s="$(json "$r" first_s)" 'BEGIN { printf "%.1f", s * 1000 }')
   # The zone map of far_map chosen by the viewer's own handler, full view.
   r=$("$bin/urbix-render" --json --repeat "$runs" --zone far_map --out "$out/zone.png" "$dir" 2>/dev/null)
   fig[$n,zone_ms]=$(awk -v s="$(json "$r" warm_median_s)" 'BEGIN { printf "%.1f", s * 1000 }')

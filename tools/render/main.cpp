@@ -1,6 +1,7 @@
 // urbix-render [--size WxH] [--extent L,B,R,T] [--repeat N] [--threads N] [--label FIELD]
 //              [--fill R,G,B] [--json] [--zone FIELD] [--switch ENTRY[,ENTRY...]]
 //              [--legend] [--print-colours bw|colour] [--page [--block OTCN_ID] [--paper A4|A3]]
+//              [--start-full]
 //              --out FILE.png|FILE.pdf INPUT...
 //
 // Draws the given shapefiles, in the order given (the first at the bottom), with the map
@@ -14,7 +15,10 @@
 // zone map of that field, both by the viewer's own handlers, and the legend is drawn as the viewer
 // draws it. A zone map that cannot be made is told on stderr; the plain drawing is written and the
 // exit status is 1. --legend prints that legend instead of the times, one class a line: its
-// text as shown, a TAB, the swatch colour as #rrggbb.
+// text as shown, a TAB, the swatch colour as #rrggbb. --start-full first draws the full view,
+// untimed, as the viewer does when it starts, so that the timed draws of --extent are those of a
+// view a user zooms to after the start (not the first draw of a fresh process, which also takes
+// its pictures' memory from the system).
 #include "ui/quietqt.h"
 #include "map/mapview.h"
 #include "map/pngwriter.h"
@@ -231,8 +235,9 @@ int main(int argc, char **argv)
     const QCommandLineOption zoneOpt("zone", "Data folder: the zone map of this field, as the viewer draws it.", "FIELD");
     const QCommandLineOption switchOpt("switch", "Data folder: flip these entries of the menu mapleg first.", "ENTRY,...");
     const QCommandLineOption legendOpt("legend", "With --zone: print the legend, one class a line (text, TAB, #rrggbb).");
+    const QCommandLineOption startFullOpt("start-full", "PNG: draw the full view first, untimed, as the viewer does when it starts.");
     parser.addOptions({sizeOpt, extentOpt, repeatOpt, threadsOpt, outOpt, labelOpt, fillOpt, jsonOpt, zoneOpt,
-                       switchOpt, legendOpt});
+                       switchOpt, legendOpt, startFullOpt});
     const PrintOptions printOpts;
     printOpts.addTo(parser);
     parser.addPositionalArgument("INPUT", "Shapefiles (.shp), drawn in the order given; or one data folder, stacked as the viewer does.", "INPUT...");
@@ -336,6 +341,11 @@ int main(int argc, char **argv)
     std::vector<double> times;
     double rssAfter = 0;
     if (suffix == QLatin1String("png")) {
+        if (parser.isSet(startFullOpt)) {
+            view.setExtent(view.fullExtent());
+            view.draw();
+            view.setExtent(extent);
+        }
         for (int i = 0; i < repeat; ++i) {
             view.invalidate();
             QElapsedTimer t;
