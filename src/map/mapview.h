@@ -67,6 +67,7 @@ public:
     void setBackColor(const QColor &color) { mBackColor = color; }
 
     void setAfterLayerDraw(LayerHook hook) { mHook = std::move(hook); }
+    const LayerHook &afterLayerDraw() const { return mHook; }
 
     // Draws the picture of the current extent and size, and returns it.
     const QImage &draw();

@@ -192,19 +192,23 @@ QString writeBlockExtract(mapkit::MapView &view, const QString &dataFolder, cons
         setBlackAndWhiteColours(view.layers());
     view.setExtent(extent);
     // The found block over the block layer, as the Find tool marks it on screen; in black and
-    // white the outline and hatch over the map say it.
+    // white the outline and hatch over the map say it. What the view already drew after its
+    // layers (a zone map's legend) is drawn still, after the mark.
     const mapkit::Symbol mark = options.blackAndWhite ? BlockHighlight::blackAndWhiteSymbol()
                                                       : BlockHighlight::symbol();
-    view.setAfterLayerDraw([&view, &found, mark](int index) {
+    const mapkit::MapView::LayerHook before = view.afterLayerDraw();
+    view.setAfterLayerDraw([&view, &found, mark, before](int index) {
         const mapkit::MapLayer *layer = view.layers().item(index);
         if (layer && layer->name() == layername::Ot)
             view.drawShape(found, mark);
+        if (before)
+            before(index);
     });
     const mapkit::PageText text =
         extractPageText(pageFurniture(dataFolder, options.issued), &found, options.blackAndWhite);
     const mapkit::Status status =
         mapkit::printPage(view, mapDocumentName(), pdfFile, true, text, nullptr, options.paper);
-    view.setAfterLayerDraw({});
+    view.setAfterLayerDraw(before);
     if (!status.isOk())
         return QStringLiteral("Το αρχείο %1 δεν μπορεί να γραφτεί.").arg(pdfFile);
     return {};

@@ -97,6 +97,7 @@ private slots:
     void extractTool_data();
     void extractTool();
     void extractOfUnknownBlock();
+    void extractOnZoneMap();
     void extractWithoutWindows();
     void printedFromWindow_data();
     void printedFromWindow();
@@ -234,6 +235,19 @@ void TestExtract::extractOfUnknownBlock()
     // --block wants the page.
     QCOMPARE(printtest::render({"--block", "812", "--out", out, mPlan}, &err), 2);
     QVERIFY2(err.contains("--page"), qPrintable(err));
+}
+
+void TestExtract::extractOnZoneMap()
+{
+    // On a zone map the extract keeps the map's legend: the colours mean nothing without it.
+    const QString out = mDir.filePath("zones.pdf");
+    QString err;
+    QCOMPARE(printtest::render({"--page", "--block", "812", "--zone", "far_map", "--out", out,
+                                QStringLiteral(URBIX_BIN_DIR)}, &err), 0);
+    const QString text = words(out);
+    for (const QString &expected : {QStringLiteral("Ζωνες Συντελεστή Δόμησης"), QStringLiteral("χωρίς τιμή"),
+                                    QStringLiteral("κωδ. 812")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
 }
 
 void TestExtract::extractWithoutWindows()
