@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <latch>
 #include <thread>
 
@@ -184,6 +185,17 @@ void DrawPass::compose(const QImage &img, bool base)
         return;
     }
     makeCanvas();
+    if (!canvas->isDetached()) {
+        // Still the bottom run's kept picture: painted on, it would be copied into memory Qt
+        // takes from the system; the copy is made in a picture of the pool instead.
+        QImage own = newPicture(canvas->size());
+        own.setDotsPerMeterX(canvas->dotsPerMeterX());
+        own.setDotsPerMeterY(canvas->dotsPerMeterY());
+        if (own.bytesPerLine() == canvas->bytesPerLine() && own.format() == canvas->format()) {
+            std::memcpy(own.bits(), canvas->constBits(), size_t(own.sizeInBytes()));
+            *canvas = own;
+        }
+    }
     QPainter p(canvas);
     p.drawImage(0, 0, img);
 }

@@ -3,7 +3,9 @@
 #include "map/maplayer.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace mapkit {
@@ -16,6 +18,7 @@ struct PicturePool
     std::mutex mutex;
     size_t bytes = 0;
     std::vector<void *> spare;
+    bool filling = false;     // a picture is being made ready on a thread of its own
 
     static constexpr size_t Kept = 3;
 
@@ -28,15 +31,38 @@ struct PicturePool
                 spare.pop_back();
                 return p;
             }
-            if (wanted != bytes) {
+            const bool sameSize = wanted == bytes;
+            if (!sameSize) {
                 for (void *p : spare)
                     std::free(p);
                 spare.clear();
                 bytes = wanted;
             }
+            // No picture of the size the pool keeps is left: a view keeps the pictures of its
+            // last draw while it makes the next, so its next draw would take new memory from the
+            // system too (its pages zeroed and mapped one by one, some 5 ms at 1920 x 1080).
+            // One picture more is made ready beside the drawing, so that the first view a user
+            // moves to after the start draws as fast as later ones. Not on a change of size:
+            // for pictures of ever new sizes (a map service's) it would be made in vain.
+            if (!filling && sameSize) {
+                filling = true;
+                std::thread([this, wanted] {
+                    void *p = allocate(wanted);
+                    if (p)
+                        std::memset(p, 0, wanted);   // its pages mapped now, not in a draw
+                    {
+                        std::lock_guard lock(mutex);
+                        filling = false;
+                    }
+                    if (p)
+                        give(p, wanted);
+                }).detach();
+            }
         }
-        return std::aligned_alloc(64, (wanted + 63) / 64 * 64);
+        return allocate(wanted);
     }
+
+    static void *allocate(size_t wanted) { return std::aligned_alloc(64, (wanted + 63) / 64 * 64); }
 
     void give(void *p, size_t size)
     {
