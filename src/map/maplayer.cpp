@@ -45,6 +45,7 @@ bool MapLayer::setFile(const QString &path)
     ShapefileRead read = readShapefile(path);
     mAnnounced = read.announced;
     mDamaged = read.damaged;
+    mReaderMissing = read.readerMissing;
     if (!read.store) {
         mError = read.error;
         return false;
@@ -61,6 +62,7 @@ bool MapLayer::shareFile(const MapLayer &other)
     mError = other.mError;
     mAnnounced = other.mAnnounced;
     mDamaged = other.mDamaged;
+    mReaderMissing = other.mReaderMissing;
     if (mName.isEmpty())
         mName = QFileInfo(mFile).completeBaseName();
     if (!mStore)

@@ -45,6 +45,9 @@ public:
     QString file() const { return mFile; }
     bool valid() const { return bool(mStore); }
     QString errorString() const { return mError; }
+    // Of a file that could not be read: only GDAL reads it, and the program's GDAL module is
+    // missing (an installation fault rather than the file's).
+    bool readerMissing() const { return mReaderMissing; }
     // Of a file that was read: the records its .shx announces, and those of them that could not
     // be read whole (a .shp cut short, a .dbf with fewer rows than the .shp, a broken record).
     // A damaged record is kept without its shape or attributes, or left out at the end.
@@ -105,6 +108,7 @@ private:
     QString mError;
     int mAnnounced = 0;
     int mDamaged = 0;
+    bool mReaderMissing = false;
     bool mVisible = true;
     Symbol mSymbol;
     std::unique_ptr<LayerRenderer> mRenderer;

@@ -75,6 +75,7 @@ ShapefileRead readShapefile(const QString &path, ShapefileReading how)
     const GdalAdapter *gdal = gdalAdapter(&error);
     if (!gdal) {
         result.error = QStringLiteral("cannot read %1: %2").arg(path, error);
+        result.readerMissing = true;
         return result;
     }
     return gdal->readLayer(path, openPath, encoding, info.size());

@@ -20,6 +20,7 @@ struct ShapefileRead
     int announced = 0;      // records the .shx announces
     int damaged = 0;        // of those, records not read whole (see MapLayer::damagedRecords())
     bool direct = false;    // read by the program itself rather than through GDAL
+    bool readerMissing = false;   // only GDAL reads the file, and its module is missing (gdaladapter.h)
 };
 
 // How a shapefile is read: directly when it is plain and well formed, through GDAL otherwise

@@ -68,6 +68,7 @@ LayerDamage layerDamage(const LayerRow &row, const QString &dataFolder, const QS
     d.fileName = QFileInfo(path).fileName();
     if (!valid) {
         d.kind = siblingFile(dataFolder, d.fileName, "shx").isEmpty() ? LayerDamage::Kind::NoIndexFile
+                 : layer.readerMissing()                                ? LayerDamage::Kind::NoReader
                                                                        : LayerDamage::Kind::Unreadable;
         return d;
     }
@@ -94,6 +95,9 @@ QString layerDamageLine(const LayerDamage &d)
         return {};
     case LayerDamage::Kind::Unreadable:
         return head + QStringLiteral("δεν διαβάστηκε· το αρχείο είναι κατεστραμμένο ή δεν είναι shapefile");
+    case LayerDamage::Kind::NoReader:
+        return head + QStringLiteral("δεν διαβάστηκε· λείπει από το πρόγραμμα το urbix-gdal, που διαβάζει τέτοια "
+                                     "αρχεία (εγκαταστήστε ξανά το πρόγραμμα)");
     case LayerDamage::Kind::NoIndexFile:
         return head + QStringLiteral("δεν διαβάστηκε· λείπει το αρχείο %1").arg(siblingName(d.fileName, "shx"));
     case LayerDamage::Kind::NoAttributeFile:

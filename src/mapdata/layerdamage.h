@@ -20,6 +20,7 @@ struct LayerDamage
     enum class Kind {
         None,            // read whole, or the file is missing
         Unreadable,      // the .shp is there and nothing could be read of it
+        NoReader,        // the .shp is there, only GDAL reads it, and the program's GDAL module is missing
         NoIndexFile,     // the .shp is there, its .shx is not: nothing read
         NoAttributeFile, // the .shp is there, its .dbf is not: shapes read without attributes
         ReadShort,       // some records could not be read whole

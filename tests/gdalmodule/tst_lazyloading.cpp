@@ -56,8 +56,12 @@ private slots:
     void handedOverLayerLoadsGdal();
     void withoutTheModule_data();
     void withoutTheModule();
+    void planWithoutTheModule_data();
+    void planWithoutTheModule();
 
 private:
+    QString alone(const QString &program);
+
     QTemporaryDir mDir;
     QString mShort;        // the demo plan's kx whose .shx header counts ten records fewer
     qint64 mRecords = 0;   // kx's records
@@ -122,17 +126,23 @@ void TestLazyLoading::withoutTheModule_data()
     QTest::newRow("layer only GDAL reads") << true << 1 << QStringLiteral("urbix-gdal");
 }
 
+// A copy of the build's program alone in a folder of its own: no module beside it.
+QString TestLazyLoading::alone(const QString &program)
+{
+    const QString folder = mDir.filePath(QStringLiteral("alone"));
+    const QString copy = folder + QLatin1Char('/') + program;
+    if (!QFileInfo::exists(copy) && (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(URBIX_BIN_DIR "/") + program, copy)))
+        return {};
+    return copy;
+}
+
 void TestLazyLoading::withoutTheModule()
 {
     QFETCH(bool, handedOver);
     QFETCH(int, status);
     QFETCH(QString, said);
-    // The program alone in a folder of its own: no module beside it.
-    const QString alone = mDir.filePath(QStringLiteral("alone"));
-    QVERIFY(QDir().mkpath(alone));
-    const QString program = alone + QStringLiteral("/urbix-shpdump");
-    if (!QFileInfo::exists(program))
-        QVERIFY(QFile::copy(QStringLiteral(URBIX_BIN_DIR "/urbix-shpdump"), program));
+    const QString program = alone(QStringLiteral("urbix-shpdump"));
+    QVERIFY(!program.isEmpty());
     const testsupport::ProgramRun run =
         testsupport::runProgram(program, {handedOver ? mShort : QStringLiteral(URBIX_BIN_DIR "/kx.shp")});
     QCOMPARE(run.status, status);
@@ -140,6 +150,38 @@ void TestLazyLoading::withoutTheModule()
         QVERIFY(run.out.size() > 1000);
     else
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
+}
+
+void TestLazyLoading::planWithoutTheModule_data()
+{
+    QTest::addColumn<bool>("module");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("with the module") << true << QStringLiteral("kx: %1 records");
+    QTest::newRow("without it") << false
+                                << QStringLiteral("kx (kx.shp): δεν διαβάστηκε· λείπει από το πρόγραμμα το urbix-gdal");
+}
+
+void TestLazyLoading::planWithoutTheModule()
+{
+    QFETCH(bool, module);
+    QFETCH(QString, said);
+    // The demo plan with kx's index ten records short: only GDAL reads it. Without the module,
+    // the viewer's damage line says what is missing, not that the file is damaged.
+    const QString plan = mDir.filePath(QStringLiteral("plan"));
+    if (!QFileInfo::exists(plan)) {
+        QVERIFY(QDir().mkpath(plan));
+        const QDir demo(QStringLiteral(URBIX_BIN_DIR));
+        for (const QString &name : demo.entryList({"*.shp", "*.shx", "*.dbf", "*.cpg", "*.prj", "*.mdb", "*.rtf"}, QDir::Files))
+            QVERIFY(QFile::copy(demo.filePath(name), plan + QLatin1Char('/') + name));
+        QVERIFY(QFile::remove(plan + QStringLiteral("/kx.shx")));
+        QVERIFY(QFile::copy(mDir.filePath(QStringLiteral("short.shx")), plan + QStringLiteral("/kx.shx")));
+    }
+    const QString program = module ? QStringLiteral(URBIX_BIN_DIR "/urbix-render") : alone(QStringLiteral("urbix-render"));
+    QVERIFY(!program.isEmpty());
+    const testsupport::ProgramRun run =
+        testsupport::runProgram(program, {QStringLiteral("--out"), mDir.filePath(QStringLiteral("plan.png")), plan});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains(said.arg(mRecords - 10)), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestLazyLoading)
