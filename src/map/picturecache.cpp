@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,17 +47,21 @@ struct PicturePool
             // for pictures of ever new sizes (a map service's) it would be made in vain.
             if (!filling && sameSize) {
                 filling = true;
-                std::thread([this, wanted] {
-                    void *p = allocate(wanted);
-                    if (p)
-                        std::memset(p, 0, wanted);   // its pages mapped now, not in a draw
-                    {
-                        std::lock_guard lock(mutex);
-                        filling = false;
-                    }
-                    if (p)
-                        give(p, wanted);
-                }).detach();
+                try {
+                    std::thread([this, wanted] {
+                        void *p = allocate(wanted);
+                        if (p)
+                            std::memset(p, 0, wanted);   // its pages mapped now, not in a draw
+                        {
+                            std::lock_guard lock(mutex);
+                            filling = false;
+                        }
+                        if (p)
+                            give(p, wanted);
+                    }).detach();
+                } catch (const std::system_error &) {
+                    filling = false;     // no thread to be had: the next draw takes new memory
+                }
             }
         }
         return allocate(wanted);
