@@ -358,8 +358,13 @@ QPointF FeaturePainter::interiorPoint(uint32_t r) const
         const uint32_t first = mS.partVertices[part], end = mS.partVertices[part + 1];
         for (uint32_t i = first, j = end - 1; i < end; j = i++) {
             const double yi = mS.y(i), yj = mS.y(j);
-            if ((yi > cy) != (yj > cy))
-                xs.push_back(mS.x(i) + (cy - yi) * (mS.x(j) - mS.x(i)) / (yj - yi));
+            if ((yi > cy) != (yj > cy)) {
+                // A damaged vertex (infinite, or too far for the store's offsets) gives no
+                // crossing: NaN among them would leave sort() without an order to keep.
+                const double x = mS.x(i) + (cy - yi) * (mS.x(j) - mS.x(i)) / (yj - yi);
+                if (std::isfinite(x))
+                    xs.push_back(x);
+            }
         }
     }
     std::sort(xs.begin(), xs.end());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace mapkit {
 
@@ -137,12 +138,19 @@ LayerPlan planLayer(const MapLayer &layer)
             } else {
                 plan.classByRecord.resize(s.count());
                 QHash<double, int32_t> seen;
+                std::optional<int32_t> notANumber;   // NaN equals no key: it is never found again
                 for (size_t r = 0; r < s.count(); ++r) {
                     if (c.nulls[r]) {
                         plan.classByRecord[r] = vr->classOf(QString());
                         continue;
                     }
                     const double v = c.numbers[r];
+                    if (std::isnan(v)) {
+                        if (!notANumber)
+                            notANumber = vr->classOf(c.text(r));
+                        plan.classByRecord[r] = *notANumber;
+                        continue;
+                    }
                     auto it = seen.constFind(v);
                     if (it == seen.cend())
                         it = seen.insert(v, vr->classOf(c.text(r)));

@@ -1,10 +1,14 @@
 // Drawing: colours at pixels, fill styles, renderers, labels, the after-layer-draw order and the
 // reuse of pictures between redraws.
 #include "fixtures.h"
+#include "watchdog.h"
 
 #include "map/mapview.h"
 #include "map/mapwidget.h"
+#include "map/featurestore.h"
 #include "map/renderers.h"
+
+#include <ogr_core.h>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,6 +55,7 @@ private slots:
     void valueRenderer();
     void valueRendererEmptyMatchesZero();
     void valueRendererCounts();
+    void valueRendererOnNotANumber();
     void paletteNeverNearRed();
     void labelsOnly();
     void crowdedLabels_data();
@@ -350,6 +355,40 @@ void TestRender::valueRendererCounts()
         QVERIFY(ValueRenderer::paletteColor(i) != ValueRenderer::paletteColor(i + 1));
         QCOMPARE(vr.symbol(i).color, ValueRenderer::paletteColor(i));
     }
+}
+
+// A number field whose values are not numbers (NaN, "nan" in the .dbf of a damaged or odd plan):
+// NaN equals nothing, not even itself, so a table of classes keyed by value would take every
+// such record as new, and the zone map of 300,000 of them would take minutes to draw.
+void TestRender::valueRendererOnNotANumber()
+{
+    constexpr int Records = 300000;
+    std::vector<fixtures::Feature> features;
+    features.reserve(Records);
+    features.push_back({"POLYGON ((0 0,100 0,100 100,0 100,0 0))", {QByteArray("       1.5")}});
+    for (int i = 1; i < Records; ++i)
+        features.push_back({"POLYGON ((150 150,250 150,250 250,150 250,150 150))", {QByteArray("       nan")}});
+    const QString file = fixtures::writeShapefile(mDir.path(), "notnumbers", wkbPolygon,
+                                                  {{"v", fixtures::FieldDef::Real, 10}}, features);
+    QVERIFY(!file.isEmpty());
+    auto zones = std::make_unique<MapLayer>();
+    QVERIFY(zones->setFile(file));
+    const mapkit::Column &v = zones->store()->columns[size_t(zones->store()->columnIndex("v"))];
+    QVERIFY(v.type != mapkit::Column::Type::String && std::isnan(v.numbers[1]));
+    auto vr = std::make_unique<ValueRenderer>();
+    vr->setField("v");
+    QVERIFY(vr->setValueCount(2));
+    vr->setValue(0, "1.5");
+    vr->setValue(1, v.text(1));     // the text the field shows for NaN
+    zones->setRenderer(std::move(vr));
+    MapView view;
+    view.setSize(QSize(300, 300));
+    QVERIFY(view.layers().add(std::move(zones)));
+    view.setExtent(Rectangle(0, 0, 300, 300));
+    const testsupport::Watchdog watchdog(std::chrono::seconds(60), "a zone map of NaN values is still drawing");
+    const QImage img = view.draw();
+    QCOMPARE(at(img, 50, 50), colorFromBgr(ValueRenderer::paletteColor(0)));
+    QCOMPARE(at(img, 200, 200), colorFromBgr(ValueRenderer::paletteColor(1)));
 }
 
 namespace {
