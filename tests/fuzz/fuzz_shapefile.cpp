@@ -2,10 +2,12 @@
 // first six bytes giving the lengths of the .shp and the .shx (24-bit little-endian numbers; the
 // .dbf is the rest). The layer is read by the viewer's reader and by GDAL alone; the two must give
 // the same (pack-seed.py makes such an input from a shapefile). Then the layer is drawn as the
-// viewer would draw it, whole and zoomed in on its middle, hatched and labelled: damaged
-// coordinates (huge, infinite, NaN) must not take the drawing down either.
+// viewer would draw it, whole as a zone map of its last field and zoomed in on its middle,
+// hatched and labelled: damaged coordinates and values (huge, infinite, NaN) must not take the
+// drawing down either.
 #include "fuzzfiles.h"
 
+#include "map/featurestore.h"
 #include "map/mapview.h"
 #include "map/renderers.h"
 
@@ -29,7 +31,17 @@ void draw(const QString &shp)
         const mapkit::Rectangle whole = layer->extent();
         layer->symbol().style = pass == 0 ? 0 : 4;
         const QStringList fields = layer->fieldNames();
-        if (pass == 1 && !fields.isEmpty()) {
+        if (pass == 0 && !fields.isEmpty()) {
+            // A zone map of the last field, its classes the values of the first records.
+            auto zones = std::make_unique<mapkit::ValueRenderer>();
+            zones->setField(fields.last());
+            const mapkit::FeatureStore &store = *layer->store();
+            const int classes = int(std::min<size_t>(3, store.count()));
+            zones->setValueCount(classes);
+            for (int i = 0; i < classes; ++i)
+                zones->setValue(i, store.columns.back().text(size_t(i)));
+            layer->setRenderer(std::move(zones));
+        } else if (pass == 1 && !fields.isEmpty()) {
             auto labels = std::make_unique<mapkit::LabelRenderer>();
             labels->setField(fields.first());
             layer->setRenderer(std::move(labels));
