@@ -239,6 +239,10 @@ const std::vector<Case> &cases()
         {"ring left open", true, [](Files &f) { le(f.shp, shape(f, 3) + 40, 4); }},
         {"broken coordinate", false, [](Files &f) { put(f.shp, shape(f, 2) + 44 + 4 + 16, QByteArray::fromHex("000000000000f87f")); }},
         {"record marked deleted", true, [](Files &f) { f.dbf[field(4, 0) - 1] = '*'; }},
+        // GDAL checks every index entry as it opens the file, a deleted record's too.
+        {"deleted record's index offset negative", false, [](Files &f) { f.dbf[field(4, 0) - 1] = '*'; be(f.shx, 100 + 8 * 4, qint32(0xff000032u)); }},
+        {"deleted record's index length too big", false, [](Files &f) { f.dbf[field(4, 0) - 1] = '*'; be(f.shx, 100 + 8 * 4 + 4, 0x40000000); }},
+        {"deleted record's index entry beyond the file", true, [](Files &f) { f.dbf[field(4, 0) - 1] = '*'; be(f.shx, 100 + 8 * 4, 0x7fff0000); }},
         {"logical field", false, [](Files &f) { f.dbf[descriptor(3) + 11] = 'L'; }},
         {"table of fewer records", false, [](Files &f) { qToLittleEndian<quint32>(kRecords - 1, f.dbf.data() + 4); }},
     };
