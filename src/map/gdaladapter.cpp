@@ -1,8 +1,8 @@
 #include "map/gdaladapter.h"
 
-#include <QCoreApplication>
+#include "map/programfolder.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
 #include <mutex>
@@ -10,15 +10,6 @@
 namespace mapkit {
 
 namespace {
-
-// The folder of the running program: the module lies beside it, as in the package.
-QString programFolder()
-{
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!self.isEmpty())
-        return QFileInfo(self).absolutePath();
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-}
 
 struct Loaded
 {
@@ -29,6 +20,7 @@ struct Loaded
 Loaded load()
 {
     Loaded loaded;
+    // Beside the program, as in the package.
     const QString folder = programFolder();
     if (folder.isEmpty()) {
         loaded.error = QStringLiteral("the GDAL reader (urbix-gdal) cannot be found: the program's folder is unknown");

@@ -216,6 +216,11 @@ const uchar *shapeRecord(const Mapped &shp, const Mapped &shx, qint64 r, qint64 
 bool countRange(const Mapped &shp, const Mapped &shx, const Dbf &dbf, int fileType, Slot &slot)
 {
     for (qint64 r = slot.first; r < slot.last; ++r) {
+        // GDAL checks every entry of the index as it opens the file, a deleted record's too, and
+        // refuses the file for an offset or a length a signed 32-bit count of bytes cannot hold.
+        const uchar *e = shx.data + 100 + r * 8;
+        if (be32(e) < 0 || uint32_t(be32(e + 4)) > 0x7fffffffu / 2 - 4)
+            return false;
         if (dbf.records[r * dbf.recordLength] == '*')
             continue;
         qint64 length = 0;
@@ -671,16 +676,10 @@ bool readShapefileDirect(const QString &shpPath, const QString &encoding, Featur
     const qint64 count = (shx.size - 100) / 8;
     if (count != dbf.count || count >= qint64(std::numeric_limits<uint32_t>::max()))
         return false;
-    // GDAL refuses the whole file when the .shx announces more than 256,000,000 records, or any of
-    // its entries (a record marked deleted too) has an offset or a length that a signed 32-bit
-    // count of bytes cannot hold: left to GDAL, which says so.
+    // GDAL refuses the whole file when the .shx announces more than 256,000,000 records (or an
+    // entry it cannot take, see countRange): left to GDAL, which says so.
     if (count > 256000000)
         return false;
-    for (qint64 r = 0; r < count; ++r) {
-        const uchar *e = shx.data + 100 + r * 8;
-        if (be32(e) < 0 || uint32_t(be32(e + 4)) > 0x7fffffffu / 2 - 4)
-            return false;
-    }
 
     // Big files in ranges of records, each by a thread of its own, straight into the store.
     const int threads = int(std::max(1u, std::thread::hardware_concurrency()));

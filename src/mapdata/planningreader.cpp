@@ -4,6 +4,8 @@
 #include "mapdata/planningfile.h"
 #include "mapdata/planningwire.h"
 
+#include "map/programfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -344,9 +346,7 @@ QString planningWorkerPath(const PlanningReaderSettings &settings)
 {
     if (!settings.workerPath.isEmpty())
         return settings.workerPath;
-    // The folder of the running executable, read from the system so that no application object is needed.
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return QFileInfo(self).absolutePath() + QStringLiteral("/urbix-dbworker");
+    return mapkit::programFolder() + QStringLiteral("/urbix-dbworker");
 }
 
 struct PlanningReader::State {
